@@ -1,0 +1,57 @@
+// The matcher's run-time record and its entry point, as the search driver
+// uses them.
+#pragma once
+
+#include <cstdint>
+
+#include "pattern/pattern_state.h"
+
+namespace olk {
+
+enum MatchOutcome : int32_t {
+    Matched = 0,
+    NoMatch = 1,
+    Exhausted = 2,
+};
+
+// Start modes of matchAttempt.
+enum StartMode : int32_t {
+    kStartEverywhere = 0,
+    kStartAtLineStarts = 1,
+    kStartAtFirstOnly = 2,
+};
+
+struct OlkMatchContext {
+    int32_t nodeIndex;
+    int32_t endIndex;
+    int32_t reentryCount;
+    uint32_t options;
+    int32_t requireNonEmpty;
+    int32_t captureSlotCount;
+    int32_t depthGuard;
+    int32_t textFormat;
+    const uint8_t* subjectStart;
+    const OlkRegexNode* nodes;
+    OlkCaptureSlot* captures;
+    OlkGroupFrame* groups;
+    int32_t recursionBudget;
+
+    // Set whenever the recursion budget ran out anywhere during the search,
+    // so a result decided on a pruned path is never reported as final.
+    int32_t budgetRanOut;
+    // Lowest stack address the recursion may reach; below it a step reports
+    // Exhausted instead of overflowing the calling thread's stack.
+    uintptr_t stackLimit;
+};
+
+// Fills a context for one search of `state` over a subject that starts at
+// subjectStart: node index 0, the header's counts, options and format, depth
+// guard = match limit, budget = match limit / 4, stack limit of this thread.
+void initMatchContext(OlkMatchContext* ctx, OlkPatternState* state, const uint8_t* subjectStart);
+
+// Tries start positions from `position` as startMode says; on Matched,
+// capture slot 0 holds the match and the other slots its groups.
+MatchOutcome matchAttempt(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t startMode,
+                          int32_t firstSeparator);
+
+}  // namespace olk
