@@ -1,0 +1,70 @@
+#include "pattern/search/literals.h"
+
+#include "exports.h"
+
+namespace olk {
+namespace {
+
+inline uint8_t foldAsciiLower(uint8_t b) { return (b >= 'a' && b <= 'z') ? static_cast<uint8_t>(b - 0x20) : b; }
+
+bool equalWithoutCase(const uint8_t* text, const LiteralBytes& literal) {
+    for (int32_t i = 0; i < literal.length; ++i)
+        if (foldAsciiLower(text[i]) != foldAsciiLower(literal.bytes[i])) return false;
+    return true;
+}
+
+int32_t findFirstWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& literal) {
+    const uint8_t first = foldAsciiLower(literal.bytes[0]);
+    for (int32_t p = 0; p <= len - literal.length; ++p)
+        if (foldAsciiLower(text[p]) == first && equalWithoutCase(text + p, literal)) return p;
+    return -1;
+}
+
+int32_t findLastWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& literal) {
+    const uint8_t first = foldAsciiLower(literal.bytes[0]);
+    for (int32_t p = len - literal.length; p >= 0; --p)
+        if (foldAsciiLower(text[p]) == first && equalWithoutCase(text + p, literal)) return p;
+    return -1;
+}
+
+}  // namespace
+
+bool isLiteralNode(const OlkRegexNode& node) { return node.kind == NodeChar || node.kind == NodeString; }
+
+void literalBytes(const OlkRegexNode& node, LiteralBytes* out) {
+    out->single = static_cast<uint8_t>(node.value);
+    if (node.kind == NodeChar) {
+        out->bytes = &out->single;
+        out->length = 1;
+    } else if (node.kind == NodeString) {
+        out->bytes = node.data;
+        out->length = node.extent;
+    } else {
+        out->bytes = nullptr;
+        out->length = 0;
+    }
+}
+
+int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralBytes& literal, bool ignoreCase) {
+    if (literal.length < 1 || len < literal.length) return -1;
+    if (ignoreCase) return findFirstWithoutCase(text, len, literal);
+    int32_t index = -1;
+    if (literal.length == 1)
+        olksFindC_8u(text, len, literal.bytes[0], &index);
+    else
+        olksFind_8u(text, len, literal.bytes, literal.length, &index);
+    return index;
+}
+
+int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralBytes& literal, bool ignoreCase) {
+    if (literal.length < 1 || len < literal.length) return -1;
+    if (ignoreCase) return findLastWithoutCase(text, len, literal);
+    int32_t index = -1;
+    if (literal.length == 1)
+        olksFindRevC_8u(text, len, literal.bytes[0], &index);
+    else
+        olksFindRev_8u(text, len, literal.bytes, literal.length, &index);
+    return index;
+}
+
+}  // namespace olk

@@ -1,0 +1,51 @@
+#include "pattern/search/program_facts.h"
+
+#include "pattern/matcher/match_context.h"
+#include "pattern/pattern_state.h"
+
+namespace olk {
+namespace {
+
+bool readsPastItsEnd(const OlkRegexNode& node) {
+    if (node.kind == NodeLookAhead || node.kind == NodeNegLookAhead) return true;
+    return node.kind == NodeAssert && (node.value == '$' || node.value == 'Z');
+}
+
+int32_t firstTopLevelSeparator(const OlkRegexNode* nodes, int32_t nodeCount) {
+    for (int32_t i = 0; i < nodeCount; ++i)
+        if (nodes[i].kind == NodeAlternate && nodes[i].value == 0) return i;
+    return nodeCount;
+}
+
+int32_t startModeOfAssertion(int32_t assertion, uint32_t options) {
+    if (assertion == 'A' || assertion == 'G') return kStartAtFirstOnly;
+    if (assertion == '^') return (options & kOptMultiLine) ? kStartAtLineStarts : kStartAtFirstOnly;
+    return kStartEverywhere;
+}
+
+}  // namespace
+
+bool requiredLiteralCutIsSafe(const OlkRegexNode* nodes, int32_t nodeCount) {
+    for (int32_t i = 0; i < nodeCount; ++i)
+        if (readsPastItsEnd(nodes[i])) return false;
+    return true;
+}
+
+bool literalMayStartAnywhere(const OlkRegexNode& literal, int32_t textFormat) {
+    if (textFormat != kTextFormatUtf8) return true;
+    const uint8_t first = literal.kind == NodeChar ? static_cast<uint8_t>(literal.value) : literal.data[0];
+    return first < 0x80 || first > 0xBF;
+}
+
+Anchoring anchoringOf(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options) {
+    Anchoring anchoring{kStartEverywhere, 0};
+    if (nodeCount < 1 || nodes[0].kind != NodeAssert) return anchoring;
+    anchoring.firstSeparator = firstTopLevelSeparator(nodes, nodeCount);
+    if (anchoring.firstSeparator == nodeCount) anchoring.startMode = startModeOfAssertion(nodes[0].value, options);
+    if (nodeCount > 1 && isRepeatKind(nodes[1].kind) && nodes[1].value == 0 &&
+        anchoring.startMode == kStartAtFirstOnly)
+        anchoring.startMode = kStartEverywhere;
+    return anchoring;
+}
+
+}  // namespace olk

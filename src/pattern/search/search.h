@@ -1,0 +1,21 @@
+// The regular-expression search as the replacement reuses it.
+#pragma once
+
+#include <cstdint>
+
+#include "olkch.h"
+
+namespace olk {
+
+// Which slots a global search reports per match.
+enum class GlobalSpans : int32_t {
+    GroupsOnly,  // slots 1 .. n-1, or slot 0 when the pattern has no group
+    AllSlots,    // slots 0 .. n-1, the whole match first
+};
+
+// The search after the null-pointer and length checks: checks the span
+// capacity and the marker, then runs the single or the global search.
+OlkResult searchPattern(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,
+                        int32_t* numSpans, GlobalSpans perMatch);
+
+}  // namespace olk
