@@ -46,9 +46,14 @@ int32_t groupMask(char letter) {
     return letter != 0 && isNameByte(letter) ? findCategory(name, &length) : -1;
 }
 
-// The first block whose name begins with the n bytes at p, or null.
+// The block named exactly by the n bytes at p, else the first block whose
+// name begins with them, or null.  The exact pass matters where a whole name
+// begins an earlier one ("InCJKUnifiedIdeographs" and its Extension A).
 const OlkUnicodeBlock* findBlock(const char* p, int32_t n) {
     if (n < 1 || n >= kBlockNameSize) return nullptr;
+    for (const OlkUnicodeBlock& block : kUnicodeBlocks) {
+        if (ownCompareN(block.name, p, n) == 0 && block.name[n] == 0) return &block;
+    }
     for (const OlkUnicodeBlock& block : kUnicodeBlocks) {
         if (ownCompareN(block.name, p, n) == 0) return &block;
     }
