@@ -1,0 +1,107 @@
+// Strategy selection of the block engine.  The cache size is asked anew on
+// every call that could use cache-bypassing stores; when the query fails
+// the cached strategies run, so the answer only ever changes the speed.
+#include "block.h"
+
+#include "core_services.h"
+#include "kernels/block_avx2.h"
+
+namespace olk {
+namespace {
+
+constexpr size_t kLargeCopy = 32768;
+constexpr size_t kNonTemporalCopyAbove = 4194304;
+constexpr size_t kNonTemporalFillAbove = 2097152;
+constexpr size_t kShortMove = 128;
+constexpr size_t kNearMoveDistance = 256;
+constexpr size_t kSmallCopyMove = 16384;
+// Destinations this far above the source within a page would make forward
+// loads alias recent stores; such large copies run backward instead.
+constexpr uint32_t kPageAliasWindow = 160;
+
+bool copyBypassesCache(size_t len) {
+    int32_t cacheSize = 0;
+    if (olkGetMaxCacheSizeB(&cacheSize) != 0) return false;
+    return static_cast<int64_t>(len) >= static_cast<int64_t>(cacheSize >> 1);
+}
+
+bool fillBypassesCache(size_t len) {
+    int32_t cacheSize = 0;
+    if (olkGetMaxCacheSizeB(&cacheSize) != 0 || cacheSize <= 0) return false;
+    return len > static_cast<size_t>(cacheSize);
+}
+
+uint32_t pageOffsetDistance(const void* src, const void* dst) {
+    const uint32_t dstOffset = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dst) % 4096);
+    const uint32_t srcOffset = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(src) % 4096);
+    return dstOffset - srcOffset;
+}
+
+void largeCopy(const uint8_t* src, uint8_t* dst, size_t len) {
+    if (len > kNonTemporalCopyAbove && copyBypassesCache(len))
+        kernels::nonTemporalCopy(src, dst, len);
+    else if (pageOffsetDistance(src, dst) < kPageAliasWindow)
+        kernels::backwardBlockCopy(src, dst, len);
+    else
+        kernels::stringMoveCopy(src, dst, len);
+}
+
+void moveTowardsLowerAddresses(const uint8_t* src, uint8_t* dst, size_t len) {
+    if (len >= kLargeCopy)
+        kernels::stringMoveCopy(src, dst, len);
+    else if (len < kSmallCopyMove && reinterpret_cast<uintptr_t>(src) - reinterpret_cast<uintptr_t>(dst) > kNearMoveDistance)
+        kernels::smallCopy(src, dst, len);
+    else if (len < kShortMove)
+        kernels::moveForwardPieces(src, dst, len);
+    else
+        kernels::moveForwardBlocks(src, dst, len);
+}
+
+void moveTowardsHigherAddresses(const uint8_t* src, uint8_t* dst, size_t len) {
+    if (len < kShortMove)
+        kernels::moveBackwardPieces(src, dst, len);
+    else
+        kernels::moveBackwardBlocks(src, dst, len);
+}
+
+}  // namespace
+
+OlkResult ownBlockCopy(const void* src, void* dst, int32_t len) {
+    if (src == nullptr || dst == nullptr) return olkResultNullPtr;
+    if (len < 1) return olkResultSize;
+    const auto* from = static_cast<const uint8_t*>(src);
+    auto* to = static_cast<uint8_t*>(dst);
+    const size_t count = static_cast<size_t>(len);
+    if (count < kLargeCopy)
+        kernels::smallCopy(from, to, count);
+    else
+        largeCopy(from, to, count);
+    return olkResultOk;
+}
+
+OlkResult ownBlockMove(const void* src, void* dst, int32_t len) {
+    if (src == nullptr || dst == nullptr) return olkResultNullPtr;
+    if (len < 1) return olkResultSize;
+    const auto* from = static_cast<const uint8_t*>(src);
+    auto* to = static_cast<uint8_t*>(dst);
+    if (reinterpret_cast<uintptr_t>(from) >= reinterpret_cast<uintptr_t>(to))
+        moveTowardsLowerAddresses(from, to, static_cast<size_t>(len));
+    else
+        moveTowardsHigherAddresses(from, to, static_cast<size_t>(len));
+    return olkResultOk;
+}
+
+OlkResult ownBlockFill(int32_t value, void* dst, int32_t len) {
+    if (dst == nullptr) return olkResultNullPtr;
+    if (len < 1) return olkResultSize;
+    const auto byte = static_cast<uint8_t>(value);
+    auto* to = static_cast<uint8_t*>(dst);
+    const size_t count = static_cast<size_t>(len);
+    if (count > kNonTemporalFillAbove && fillBypassesCache(count))
+        kernels::nonTemporalFill(byte, to, count);
+    else
+        kernels::smallFill(byte, to, count);
+    return olkResultOk;
+}
+
+}  // namespace olk
