@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "olkch.h"
+#include "pattern/pattern_state.h"
+#include "search_support.h"
+
+using olktest::CompiledPattern;
+using olktest::FindResult;
+using olktest::findAll;
+using olktest::Span;
+
+namespace {
+
+using namespace std::string_literals;
+
+struct FindCase {
+    const char* pattern;
+    const char* options;
+    std::string subject;
+    int32_t capacity;
+    int32_t textFormat;
+    FindResult expected;
+};
+
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << "'" << c.pattern << "' /" << c.options << " on \"" << c.subject << "\" cap " << c.capacity << " format "
+        << c.textFormat;
+}
+
+FindResult runCase(const FindCase& c) {
+    CompiledPattern compiled(c.pattern, c.options);
+    EXPECT_EQ(compiled.status(), olkResultOk) << c.pattern;
+    olksRegExpSetFormat(c.textFormat, compiled.state());
+    return findAll(compiled.state(), c.subject, c.capacity);
+}
+
+class FindCases : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(FindCases, ReportsStatusAndSpans) { EXPECT_EQ(runCase(GetParam()), GetParam().expected); }
+
+const FindCase kSingleSearch[] = {
+    {"([a-z]+);", "i", "ab;CD;", 4, 1, {olkResultOk, {{0, 3}, {0, 2}}}},
+    {"(a)(b)", "", "xab", 1, 1, {olkResultSpansTruncated, {{1, 2}}}},
+    {"(a)(b)", "", "xab", 5, 1, {olkResultOk, {{1, 2}, {1, 1}, {2, 1}}}},
+    {"(x)?b", "", "b", 4, 1, {olkResultOk, {{0, 1}, {-1, -1}}}},
+    {"abc", "", "xxabxabc", 1, 1, {olkResultOk, {{5, 3}}}},
+    {"abc", "", "ababab", 1, 1, {olkResultOk, {}}},
+    {"", "", "", 1, 1, {olkResultOk, {{0, 0}}}},
+    {"a", "", ""s, 1, 1, {olkResultOk, {}}},
+    {"c", "", "ab\0c"s, 1, 1, {olkResultOk, {{3, 1}}}},
+    {"b.c", "s", "ab\0c"s, 1, 1, {olkResultOk, {{1, 3}}}},
+};
+INSTANTIATE_TEST_SUITE_P(Single, FindCases, ::testing::ValuesIn(kSingleSearch));
+
+const FindCase kLiteralAlternatives[] = {
+    {"cat|at", "", "concatenate", 1, 1, {olkResultOk, {{3, 3}}}},
+    {"at|cat", "", "concatenate", 1, 1, {olkResultOk, {{3, 3}}}},
+    {"ab|a", "", "ab", 1, 1, {olkResultOk, {{0, 2}}}},
+    {"a|ab", "", "ab", 1, 1, {olkResultOk, {{0, 1}}}},
+    {"dog|cow", "", "concatenate", 1, 1, {olkResultOk, {}}},
+    {"CAT|dog", "i", "a Dog and a cat", 1, 1, {olkResultOk, {{2, 3}}}},
+    {"x|yz|abc", "", "abcyzx", 1, 1, {olkResultOk, {{0, 3}}}},
+};
+INSTANTIATE_TEST_SUITE_P(LiteralAlternatives, FindCases, ::testing::ValuesIn(kLiteralAlternatives));
+
+const FindCase kAnchoring[] = {
+    {"^a", "", "ba\na", 1, 1, {olkResultOk, {}}},
+    {"^a", "m", "ba\na", 1, 1, {olkResultOk, {{3, 1}}}},
+    {"^a", "g", "a\na", 4, 1, {olkResultOk, {{0, 1}}}},
+    {"^a", "gm", "a\na\nba", 4, 1, {olkResultOk, {{0, 1}, {2, 1}}}},
+    {"\\Aa", "gm", "a\na", 4, 1, {olkResultOk, {{0, 1}}}},
+    {"\\Aa", "", "ba", 4, 1, {olkResultOk, {}}},
+    {"^*a", "", "ba", 1, 1, {olkResultOk, {{1, 1}}}},
+    {"^b|a", "", "ca", 1, 1, {olkResultOk, {{1, 1}}}},
+    {"\\ba", "", "ba a", 1, 1, {olkResultOk, {{3, 1}}}},
+    {".*b", "", "xa\nab", 1, 1, {olkResultOk, {{3, 2}}}},
+};
+INSTANTIATE_TEST_SUITE_P(Anchoring, FindCases, ::testing::ValuesIn(kAnchoring));
+
+const FindCase kGlobalSearch[] = {
+    {"a", "g", "banana", 8, 1, {olkResultOk, {{1, 1}, {3, 1}, {5, 1}}}},
+    {"a", "g", "banana", 2, 1, {olkResultOk, {{1, 1}, {3, 1}}}},
+    {"(a)(n)", "g", "banana", 3, 1, {olkResultOk, {{1, 1}, {2, 1}, {3, 1}}}},
+    {"(a)(n)", "g", "banana", 1, 1, {olkResultSpansTruncated, {{1, 1}}}},
+    {"(a)(n)", "g", "banana", 9, 1, {olkResultOk, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}}},
+    {"x*", "g", "ab", 8, 1, {olkResultOk, {{0, 0}, {1, 0}, {2, 0}}}},
+    {"x*", "g", "", 8, 1, {olkResultOk, {{0, 0}}}},
+    {"a*", "g", "baa", 8, 1, {olkResultOk, {{0, 0}, {1, 2}, {3, 0}}}},
+    {"a|ab", "g", "abab", 8, 1, {olkResultOk, {{0, 1}, {2, 1}}}},
+    {"cat|at", "g", "concat at", 8, 1, {olkResultOk, {{3, 3}, {7, 2}}}},
+    {"(?=b)|b", "g", "ab", 8, 1, {olkResultOk, {{1, 0}, {1, 1}}}},
+    {"z", "g", "banana", 8, 1, {olkResultOk, {}}},
+};
+INSTANTIATE_TEST_SUITE_P(Global, FindCases, ::testing::ValuesIn(kGlobalSearch));
+
+// Cuts and jumps that would move where matching may look.
+const FindCase kShortcutSafety[] = {
+    {"(?=.*z)a", "", "az", 1, 1, {olkResultOk, {{0, 1}}}},
+    {"(?!.*z)a", "", "az", 1, 1, {olkResultOk, {}}},
+    {"(?(?=.*z)a|b)c", "", "ac_bc_z", 1, 1, {olkResultOk, {{0, 2}}}},
+    {"$\n", "", "a\nb", 1, 1, {olkResultOk, {}}},
+    {"\\Z\n", "", "a\nb", 1, 1, {olkResultOk, {}}},
+    {"$\n", "", "a\n", 1, 1, {olkResultOk, {{1, 1}}}},
+    {"xB", "i", "xbyy", 1, 1, {olkResultOk, {{0, 2}}}},
+    {"bc(?<=abc)", "", "abc", 1, 1, {olkResultOk, {{1, 2}}}},
+    {"\xA9", "", "\xC3\xA9", 1, 1, {olkResultOk, {}}},
+    {"\xA9", "", "\xC3\xA9", 1, 0, {olkResultOk, {{1, 1}}}},
+    {"\xA9\xC3|zz", "", "\xC3\xA9\xC3", 1, 1, {olkResultOk, {}}},
+    {"\xA9\xC3|zz", "", "\xC3\xA9\xC3", 1, 0, {olkResultOk, {{1, 2}}}},
+    {"\xC3\xA9", "", "a\xC3\xA9", 1, 1, {olkResultOk, {{1, 2}}}},
+};
+INSTANTIATE_TEST_SUITE_P(ShortcutSafety, FindCases, ::testing::ValuesIn(kShortcutSafety));
+
+// In UTF-8 text an empty match moves the search on by a whole character.
+const FindCase kEmptyMatchSteps[] = {
+    {"x*", "g", "\xC3\xA9", 8, 1, {olkResultOk, {{0, 0}, {2, 0}}}},
+    {"x*", "g", "\xC3\xA9", 8, 0, {olkResultOk, {{0, 0}, {1, 0}, {2, 0}}}},
+    {"x*", "g", "a\xE2\x82\xAC", 8, 1, {olkResultOk, {{0, 0}, {1, 0}, {4, 0}}}},
+    {"x*", "g", "\xC3(", 8, 1, {olkResultOk, {{0, 0}, {1, 0}, {2, 0}}}},
+    {"x*|\xC3", "g", "\xC3\xA9", 8, 1, {olkResultOk, {{0, 0}, {0, 1}, {2, 0}}}},
+};
+INSTANTIATE_TEST_SUITE_P(EmptyMatchSteps, FindCases, ::testing::ValuesIn(kEmptyMatchSteps));
+
+// Every shortcut the compiler prepared must give what plain matching gives.
+TEST_P(FindCases, ShortcutsGiveThePlainResult) {
+    const FindCase& c = GetParam();
+    CompiledPattern plain(c.pattern, c.options);
+    olksRegExpSetFormat(c.textFormat, plain.state());
+    plain.state()->header.searchShortcut = olk::kShortcutNone;
+    plain.state()->header.requiredLiteral = olk::kNoRequiredLiteral;
+    EXPECT_EQ(runCase(c), findAll(plain.state(), c.subject, c.capacity));
+}
+
+TEST(FindArguments, AreCheckedInOrderBeforeAnythingIsWritten) {
+    CompiledPattern compiled("a", "");
+    CompiledPattern foreign("a", "");
+    foreign.state()->header.marker = 0;
+    const uint8_t text[] = "a";
+    struct Case {
+        const uint8_t* src;
+        int32_t len;
+        OlkPatternState* state;
+        bool spans;
+        bool count;
+        int32_t capacity;
+        OlkResult expected;
+    } cases[] = {
+        {nullptr, -1, compiled.state(), true, true, 1, olkResultNullPtr},
+        {text, 1, nullptr, true, true, 1, olkResultNullPtr},
+        {text, 1, compiled.state(), false, true, 1, olkResultNullPtr},
+        {text, 1, compiled.state(), true, false, 1, olkResultNullPtr},
+        {text, -1, foreign.state(), true, true, 0, olkResultNegativeLength},
+        {text, 1, foreign.state(), true, true, 0, olkResultSize},
+        {text, 1, compiled.state(), true, true, -3, olkResultSize},
+        {text, 1, foreign.state(), true, true, 1, olkResultNotPattern},
+    };
+    for (const Case& c : cases) {
+        OlkMatchSpan spans[2] = {{text, 77}, {text, 77}};
+        int32_t count = c.capacity;
+        EXPECT_EQ(olksRegExpFind_8u(c.src, c.len, c.state, c.spans ? spans : nullptr, c.count ? &count : nullptr),
+                  c.expected);
+        EXPECT_EQ(count, c.capacity);
+        EXPECT_EQ(spans[0].len, 77);
+    }
+}
+
+TEST(FindSettings, SettersStoreCheckedValuesWithoutTestingTheMarker) {
+    CompiledPattern compiled("a", "");
+    EXPECT_EQ(compiled.state()->header.matchLimit, 10000);
+    EXPECT_EQ(compiled.state()->header.textFormat, 1);
+    compiled.state()->header.marker = 0;
+    struct Case {
+        int32_t value;
+        OlkResult limitStatus;
+        int32_t limitAfter;
+        OlkResult formatStatus;
+        int32_t formatAfter;
+    } cases[] = {
+        {0, olkResultOk, 0, olkResultOk, 0},   {1, olkResultOk, 1, olkResultOk, 1},
+        {2, olkResultOk, 2, olkResultBadArg, 1}, {-1, olkResultNegativeLength, 2, olkResultBadArg, 1},
+        {77, olkResultOk, 77, olkResultBadArg, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(olksRegExpSetMatchLimit(c.value, compiled.state()), c.limitStatus) << c.value;
+        EXPECT_EQ(compiled.state()->header.matchLimit, c.limitAfter) << c.value;
+        EXPECT_EQ(olksRegExpSetFormat(c.value, compiled.state()), c.formatStatus) << c.value;
+        EXPECT_EQ(compiled.state()->header.textFormat, c.formatAfter) << c.value;
+    }
+    EXPECT_EQ(olksRegExpSetMatchLimit(5, nullptr), olkResultNullPtr);
+    EXPECT_EQ(olksRegExpSetFormat(7, nullptr), olkResultNullPtr);
+}
+
+// A result decided while the budget was cut short is never reported.
+TEST(FindMatchLimit, RunningOutOfBudgetAnywhereReportsTheLimit) {
+    const std::string longRun = std::string(300, 'c');
+    struct Case {
+        const char* pattern;
+        const char* options;
+        std::string subject;
+        int32_t limit;
+        OlkResult expected;
+    } cases[] = {
+        {"[a-c]+", "", longRun, 100, olkResultMatchLimit},
+        {"[a-c]+", "", longRun, 4000, olkResultOk},
+        {"[a-c]+", "g", "ab " + longRun, 100, olkResultMatchLimit},
+        {"[a-c]+", "g", "ab " + longRun, 4000, olkResultOk},
+        {"(?![a-c]+x)c", "", longRun + "x", 100, olkResultMatchLimit},
+        {"(?![a-c]+x)c", "", longRun + "x", 4000, olkResultOk},
+        {"a", "", "a", 3, olkResultMatchLimit},
+        {"a", "g", "a", 0, olkResultMatchLimit},
+    };
+    for (const Case& c : cases) {
+        CompiledPattern compiled(c.pattern, c.options);
+        olksRegExpSetMatchLimit(c.limit, compiled.state());
+        EXPECT_EQ(findAll(compiled.state(), c.subject, 8).status, c.expected) << c.pattern << " limit " << c.limit;
+    }
+}
+
+TEST(FindSpans, PointIntoTheCallersTextAndStopAtTheCapacity) {
+    CompiledPattern compiled("(a)|(b)", "g");
+    const std::string subject = "ab";
+    OlkMatchSpan spans[5];
+    for (OlkMatchSpan& s : spans) s = OlkMatchSpan{nullptr, 99};
+    int32_t count = 4;
+    ASSERT_EQ(olksRegExpFind_8u(olktest::bytesOf(subject), 2, compiled.state(), spans, &count), olkResultOk);
+    ASSERT_EQ(count, 4);
+    EXPECT_EQ(spans[0].ptr, olktest::bytesOf(subject));
+    EXPECT_EQ(spans[1].ptr, nullptr);
+    EXPECT_EQ(spans[1].len, -1);
+    EXPECT_EQ(spans[3].ptr, olktest::bytesOf(subject) + 1);
+    EXPECT_EQ(spans[4].len, 99);
+}
+
+}  // namespace
