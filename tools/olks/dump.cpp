@@ -1,4 +1,56 @@
+// olks dump PATTERN [OPTIONS]: compile a pattern and list its program.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "commands.h"
 #include "io.h"
+#include "olkch.h"
+#include "pattern/compiler/dump.h"
 
-int olks::runDump(int, char**) { return fail("dump: not available in this build"); }
+namespace {
+
+void printHelp() {
+    std::printf(
+        "usage: olks dump PATTERN [OPTIONS]\n\n"
+        "Compiles PATTERN with the option letters OPTIONS (g, i, m, s, x) and\n"
+        "prints the header of the compiled program and one line per node.\n"
+        "On a compile error prints the status, its offset and a caret under\n"
+        "the offending byte, and exits with 2.\n\n"
+        "examples:\n"
+        "  olks dump '([a-z]+);' i\n"
+        "  olks dump '(?<=ab|cd)x'\n"
+        "  olks dump 'a b # comment' x\n");
+}
+
+void printErrorPosition(const char* pattern, int32_t offset) {
+    std::fprintf(stderr, "  %s\n  %*s^\n", pattern, static_cast<int>(offset), "");
+}
+
+}  // namespace
+
+int olks::runDump(int argc, char** argv) {
+    if (argc >= 1 && (std::strcmp(argv[0], "--help") == 0 || std::strcmp(argv[0], "-h") == 0)) {
+        printHelp();
+        return 0;
+    }
+    if (argc < 1 || argc > 2) return fail("dump: expected PATTERN [OPTIONS]; see 'olks dump --help'");
+    const char* pattern = argv[0];
+    const char* options = argc == 2 ? argv[1] : nullptr;
+
+    int32_t size = 0;
+    int32_t status = olksRegExpGetSize(pattern, &size);
+    if (status != olkResultOk) return fail("dump: %s", statusName(status));
+    std::vector<uint64_t> storage((static_cast<size_t>(size) + 7) / 8);
+    auto* state = reinterpret_cast<OlkPatternState*>(storage.data());
+    int32_t errorOffset = 0;
+    status = olksRegExpInit(pattern, options, state, &errorOffset);
+    if (status != olkResultOk) {
+        std::fprintf(stderr, "olks: dump: %s at offset %d\n", statusName(status), errorOffset);
+        printErrorPosition(pattern, errorOffset);
+        return kExitError;
+    }
+    std::fputs(olk::dumpProgram(*state).c_str(), stdout);
+    return kExitFound;
+}

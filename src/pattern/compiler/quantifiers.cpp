@@ -1,0 +1,164 @@
+// Quantifiers: their bounds, what they repeat, and the repeat node.
+#include "pattern/compiler/compiler_state.h"
+
+namespace olk {
+namespace {
+
+struct Bounds {
+    int32_t min;
+    int32_t max;
+    const uint8_t* next;  // just past the quantifier, before a lazy "?"
+};
+
+const uint8_t* readCount(const uint8_t* p, int32_t* value) {
+    int64_t n = 0;
+    for (; isDigit(*p); ++p)
+        if (n < kUnboundedRepeat) n = n * 10 + (*p - '0');
+    *value = n > kUnboundedRepeat ? kUnboundedRepeat : static_cast<int32_t>(n);
+    return p;
+}
+
+bool readBraceBounds(CompileState& s, Bounds& b) {
+    const uint8_t* open = s.pos;
+    const uint8_t* p = readCount(open + 1, &b.min);
+    if (*p == ',') {
+        const uint8_t* maxDigits = p + 1;
+        p = readCount(maxDigits, &b.max);
+        if (p == maxDigits) b.max = kUnboundedRepeat;
+        if (b.min > kMaxRepeatBound || b.min > b.max) return failAt(s, olkResultRegExpQuantifier, open + 1);
+        if (p != maxDigits && b.max > kMaxRepeatBound) return failAt(s, olkResultRegExpQuantifier, maxDigits);
+    } else {
+        b.max = b.min;
+        if (b.min > kMaxRepeatBound) return failAt(s, olkResultRegExpQuantifier, open + 1);
+    }
+    b.next = p + 1;  // past the "}"
+    return true;
+}
+
+bool readBounds(CompileState& s, Bounds& b) {
+    b.next = s.pos + 1;
+    switch (*s.pos) {
+        case '*': b.min = 0; b.max = kUnboundedRepeat; return true;
+        case '+': b.min = 1; b.max = kUnboundedRepeat; return true;
+        case '?': b.min = 0; b.max = 1; return true;
+        default: return readBraceBounds(s, b);
+    }
+}
+
+// The quantifier binds to the last byte of a literal run: split it off.
+bool splitRun(CompileState& s) {
+    const int32_t count = s.pendingRun;
+    s.pendingRun = 0;
+    const uint8_t* end = s.pos;
+    if (count >= 2) {
+        const int32_t index = s.nodeCount;
+        OlkRegexNode* head = appendNode(s, count == 2 ? NodeChar : NodeString);
+        if (head == nullptr) return false;
+        if (count == 2) {
+            head->value = end[-2];
+        } else {
+            head->extent = count - 1;
+            head->data = end - 1;
+        }
+        s.lastConstruct = index;
+    }
+    return emitAtom(s, NodeChar, end[-1]);
+}
+
+// A quoted string followed by a quantifier: its last byte becomes a NodeChar.
+bool splitStringNode(CompileState& s, OlkRegexNode& string) {
+    const uint8_t* end = string.data;
+    if (string.extent == 2) {
+        string = OlkRegexNode{NodeChar, end[-2], 0, string.extra, nullptr};
+    } else {
+        --string.extent;
+        --string.data;
+    }
+    return emitAtom(s, NodeChar, end[-1]);
+}
+
+bool isRepeatable(uint32_t kind) { return kind != NodeAlternate && kind != NodeSetOptions && !isGroupOpenKind(kind); }
+
+bool isQuantifierByte(uint8_t c) { return c == '*' || c == '+' || c == '?' || c == '}'; }
+
+void updateRequiredLiteral(CompileState& s, int32_t operand, bool fromRun, int32_t min) {
+    const uint32_t kind = s.nodes[operand].kind;
+    if ((kind == NodeChar || kind == NodeCodePoint) && s.requiredLiteral >= kNoRequiredLiteral && s.depth == 0 &&
+        min >= 1 && fromRun) {
+        s.nodes[operand].extra = static_cast<int32_t>(s.options);
+        s.requiredLiteral = operand;
+    } else if (s.requiredLiteral != kRequiredLiteralImpossible) {
+        s.requiredLiteral = kNoRequiredLiteral;
+    }
+}
+
+// A repeated look-around matches like a single one (min >= 1) or may be
+// left out altogether (min 0).
+void repeatGroup(CompileState& s, int32_t min) {
+    OlkRegexNode& end = s.nodes[s.nodeCount - 2];
+    if (end.kind != NodeGroupEnd) return;
+    if (end.extra == 1) end.extra = -1;
+    const int32_t open = s.lastConstruct;
+    const uint32_t kind = s.nodes[open].kind;
+    if (kind < NodeLookBehind || kind > NodeNegLookAhead) return;
+    s.nodeCount = min >= 1 ? s.nodeCount - 1 : open;
+    if (min < 1) s.lastConstruct = -1;
+}
+
+bool foldIntoRepeat(CompileState& s, const Bounds& b) {
+    OlkRegexNode& repeat = s.nodes[s.nodeCount - 1];
+    repeat.value = saturatingAdd(repeat.value, b.min);
+    repeat.extent = saturatingAdd(repeat.extent, b.max);
+    repeat.kind = NodeGreedyRepeat;
+    s.pos = *b.next == '?' ? b.next + 1 : b.next;
+    return true;
+}
+
+}  // namespace
+
+bool isQuantifierAt(const uint8_t* p) {
+    if (*p == '*' || *p == '+' || *p == '?') return true;
+    if (*p != '{') return false;
+    ++p;
+    while (isDigit(*p)) ++p;
+    if (*p == ',') {
+        ++p;
+        while (isDigit(*p)) ++p;
+    }
+    return *p == '}';
+}
+
+bool compileQuantifier(CompileState& s) {
+    const uint8_t* quantifier = s.pos;
+    Bounds b{};
+    if (!readBounds(s, b)) return false;
+
+    bool fromRun = false;
+    if (s.pendingRun > 0) {
+        if (!splitRun(s)) return false;
+        fromRun = true;
+    }
+    if (s.nodeCount == 0) return failAt(s, olkResultRegExpQuantifier, quantifier);
+    OlkRegexNode& last = s.nodes[s.nodeCount - 1];
+    if (!isRepeatable(last.kind)) return failAt(s, olkResultRegExpQuantifier, quantifier);
+    if (isRepeatKind(last.kind)) {
+        if (quantifier > s.pattern && isQuantifierByte(quantifier[-1]))
+            return failAt(s, olkResultRegExpQuantifier, quantifier);
+        return foldIntoRepeat(s, b);
+    }
+    if (last.kind == NodeString && s.lastConstruct == s.nodeCount - 1) {
+        if (!splitStringNode(s, last)) return false;
+        fromRun = true;
+    }
+    const int32_t operand = s.nodeCount - 1;
+    OlkRegexNode* repeat = appendNode(s, *b.next == '?' ? NodeLazyRepeat : NodeGreedyRepeat);
+    if (repeat == nullptr) return false;
+    repeat->value = b.min;
+    repeat->extent = b.max;
+    s.pos = *b.next == '?' ? b.next + 1 : b.next;
+    updateRequiredLiteral(s, operand, fromRun, b.min);
+    repeatGroup(s, b.min);
+    return true;
+}
+
+}  // namespace olk
