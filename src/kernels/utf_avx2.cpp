@@ -1,0 +1,319 @@
+// UTF-8 -> UTF-16 works on 16-byte windows: every byte position gets the
+// unit it would produce as the start of a sequence, a mask keeps the
+// positions that start a sequence (plus the second byte of a 4-byte sequence,
+// which carries the low surrogate), and a table shuffle packs the kept units.
+// UTF-16 -> UTF-8 works on 8-unit windows: each unit is encoded into a
+// 32-bit lane (a surrogate pair splits its four bytes over its two lanes) and
+// a table shuffle packs the used bytes of each group of four lanes.
+#include "kernels/utf_avx2.h"
+
+#include <immintrin.h>
+
+namespace olk::kernels {
+namespace {
+
+// ---------------------------------------------------------------- tables
+
+struct PackUnitsTable {
+    alignas(16) uint8_t shuffle[256][16];
+};
+
+// For each 8-bit mask of kept 16-bit lanes: a byte shuffle moving the kept
+// lanes, in order, to the front.
+constexpr PackUnitsTable makePackUnitsTable() {
+    PackUnitsTable t{};
+    for (int mask = 0; mask < 256; ++mask) {
+        int out = 0;
+        for (int lane = 0; lane < 8; ++lane)
+            if (mask & (1 << lane)) {
+                t.shuffle[mask][out++] = uint8_t(2 * lane);
+                t.shuffle[mask][out++] = uint8_t(2 * lane + 1);
+            }
+        while (out < 16) t.shuffle[mask][out++] = 0x80;
+    }
+    return t;
+}
+
+constexpr PackUnitsTable kPackUnits = makePackUnitsTable();
+
+struct PackBytesTable {
+    alignas(16) uint8_t shuffle[256][16];
+    uint8_t length[256];
+};
+
+// Index: four 2-bit byte counts (0..3), lane 0 lowest.  Lane j's bytes sit at
+// 4j, 4j + 1, ...; the shuffle gathers the first count bytes of every lane.
+constexpr PackBytesTable makePackBytesTable() {
+    PackBytesTable t{};
+    for (int index = 0; index < 256; ++index) {
+        int out = 0;
+        for (int lane = 0; lane < 4; ++lane) {
+            const int count = (index >> (2 * lane)) & 3;
+            for (int b = 0; b < count; ++b) t.shuffle[index][out++] = uint8_t(4 * lane + b);
+        }
+        t.length[index] = uint8_t(out);
+        while (out < 16) t.shuffle[index][out++] = 0x80;
+    }
+    return t;
+}
+
+constexpr PackBytesTable kPackBytes = makePackBytesTable();
+
+// ---------------------------------------------------------------- helpers
+
+inline __m128i load16(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline void store16(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+inline __m256i load32(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+inline void store32(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+
+inline __m128i swapUnitBytes128(__m128i v) {
+    return _mm_shuffle_epi8(v, _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
+}
+inline __m256i swapUnitBytes256(__m256i v) {
+    const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(swap));
+}
+
+// Signed-byte range test lo <= b <= hi, for lo and hi written as signed bytes.
+inline __m128i inSignedRange(__m128i b, int8_t lo, int8_t hi) {
+    return _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(int8_t(lo - 1))), _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(hi + 1)), b));
+}
+
+inline uint32_t bitsOf(__m128i byteMask) { return uint32_t(_mm_movemask_epi8(byteMask)); }
+
+// ---------------------------------------------------------------- UTF-8 -> UTF-16
+
+struct Window {
+    uint32_t consumed;
+    uint32_t written;
+};
+
+// Byte classes of a window; the signed values of the bounds are
+// 0x80 = -128, 0xBF = -65, 0xC2 = -62, 0xDF = -33, 0xE0 = -32, 0xEF = -17,
+// 0xF0 = -16, 0xF7 = -9, 0xF8 = -8, 0xFD = -3.
+struct ByteClasses {
+    __m128i continuation, lead2, lead3, lead4;
+    uint32_t fiveOrSixByteLeads;
+};
+
+inline ByteClasses classify(__m128i b) {
+    return {_mm_cmpgt_epi8(_mm_set1_epi8(-64), b), inSignedRange(b, -62, -33), inSignedRange(b, -32, -17),
+            inSignedRange(b, -16, -9), bitsOf(inSignedRange(b, -8, -3))};
+}
+
+// Lead bytes whose sequence is complete, continued and not overlong.
+struct WellFormed {
+    __m128i seq2, seq3, seq4;
+};
+
+inline WellFormed findWellFormed(__m128i b, const ByteClasses& c) {
+    const __m128i next1 = _mm_srli_si128(c.continuation, 1);
+    const __m128i next2 = _mm_srli_si128(c.continuation, 2);
+    const __m128i next3 = _mm_srli_si128(c.continuation, 3);
+    const __m128i second = _mm_srli_si128(b, 1);
+    // 0xE0 needs a second byte of 0xA0 or more, 0xF0 one of 0x90 or more.
+    const __m128i overlong3 = _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xE0))),
+                                            _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(0xA0)), second));
+    const __m128i overlong4 = _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xF0))),
+                                            _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(0x90)), second));
+    const __m128i continued2 = _mm_and_si128(next1, next2);
+    return {_mm_and_si128(c.lead2, next1), _mm_andnot_si128(overlong3, _mm_and_si128(c.lead3, continued2)),
+            _mm_andnot_si128(overlong4, _mm_and_si128(_mm_and_si128(c.lead4, continued2), next3))};
+}
+
+// The unit each position produces: its byte, or the value (or high
+// surrogate) of the well-formed sequence it starts, or the low surrogate
+// when it is the second byte of a 4-byte sequence.
+inline __m256i unitsAtPositions(__m128i b, const WellFormed& wf) {
+    const __m256i b0 = _mm256_cvtepu8_epi16(b);
+    const __m256i b1 = _mm256_cvtepu8_epi16(_mm_srli_si128(b, 1));
+    const __m256i b2 = _mm256_cvtepu8_epi16(_mm_srli_si128(b, 2));
+    const __m256i low6of1 = _mm256_and_si256(b1, _mm256_set1_epi16(0x3F));
+    const __m256i low6of2 = _mm256_and_si256(b2, _mm256_set1_epi16(0x3F));
+    const __m256i tail12 = _mm256_or_si256(_mm256_slli_epi16(low6of1, 6), low6of2);
+
+    const __m256i value2 = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(b0, _mm256_set1_epi16(0x1F)), 6), low6of1);
+    const __m256i value3 = _mm256_or_si256(_mm256_slli_epi16(b0, 12), tail12);
+    // (value - 0x10000) >> 10 is (value >> 10) - 0x40.
+    const __m256i top = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(b0, _mm256_set1_epi16(7)), 8),
+                                        _mm256_or_si256(_mm256_slli_epi16(low6of1, 2), _mm256_srli_epi16(low6of2, 4)));
+    const __m256i high = _mm256_or_si256(
+        _mm256_set1_epi16(int16_t(0xD800)),
+        _mm256_and_si256(_mm256_sub_epi16(top, _mm256_set1_epi16(0x40)), _mm256_set1_epi16(0x3FF)));
+    const __m256i low = _mm256_or_si256(_mm256_set1_epi16(int16_t(0xDC00)),
+                                        _mm256_and_si256(tail12, _mm256_set1_epi16(0x3FF)));
+
+    __m256i units = _mm256_blendv_epi8(b0, value2, _mm256_cvtepi8_epi16(wf.seq2));
+    units = _mm256_blendv_epi8(units, value3, _mm256_cvtepi8_epi16(wf.seq3));
+    units = _mm256_blendv_epi8(units, high, _mm256_cvtepi8_epi16(wf.seq4));
+    return _mm256_blendv_epi8(units, low, _mm256_cvtepi8_epi16(_mm_slli_si128(wf.seq4, 1)));
+}
+
+template <bool bigEndian>
+inline uint32_t packUnits(__m256i units, uint32_t keep, uint16_t* dst) {
+    if (bigEndian) units = swapUnitBytes256(units);
+    const uint32_t keepLow = keep & 0xFF, keepHigh = keep >> 8;
+    const __m128i* shuffle = reinterpret_cast<const __m128i*>(kPackUnits.shuffle);
+    store16(dst, _mm_shuffle_epi8(_mm256_castsi256_si128(units), _mm_load_si128(shuffle + keepLow)));
+    const uint32_t countLow = uint32_t(_mm_popcnt_u32(keepLow));
+    store16(dst + countLow, _mm_shuffle_epi8(_mm256_extracti128_si256(units, 1), _mm_load_si128(shuffle + keepHigh)));
+    return countLow + uint32_t(_mm_popcnt_u32(keepHigh));
+}
+
+// Needs 16 readable source bytes and 16 writable units.  Leaves a sequence
+// whose bytes would run past the window, and a 5- or 6-byte lead, to the
+// next window or the rule.
+template <bool bigEndian>
+Window decodeWindow(const uint8_t* src, uint16_t* dst) {
+    const __m128i b = load16(src);
+    const ByteClasses c = classify(b);
+    const WellFormed wf = findWellFormed(b, c);
+    const uint32_t seq2 = bitsOf(wf.seq2), seq3 = bitsOf(wf.seq3), seq4 = bitsOf(wf.seq4);
+    const uint32_t covered = (seq2 << 1) | (seq3 << 1) | (seq3 << 2) | (seq4 << 1) | (seq4 << 2) | (seq4 << 3);
+    const uint32_t starts = (~covered | (seq4 << 1)) & 0xFFFF;
+
+    const uint32_t runsPast = (bitsOf(c.lead2) & 0x8000) | (bitsOf(c.lead3) & 0xC000) | (bitsOf(c.lead4) & 0xE000);
+    const uint32_t cut = uint32_t(_tzcnt_u32(runsPast | c.fiveOrSixByteLeads | 0x10000));
+    const uint32_t keep = starts & ((1u << cut) - 1);
+    return {cut, packUnits<bigEndian>(unitsAtPositions(b, wf), keep, dst)};
+}
+
+// 32 ASCII bytes to 32 units; false (nothing written) when any byte is not ASCII.
+template <bool bigEndian>
+inline bool widenAscii32(const uint8_t* src, uint16_t* dst) {
+    const __m256i b = load32(src);
+    if (_mm256_movemask_epi8(b) != 0) return false;
+    __m256i first = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b));
+    __m256i second = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b, 1));
+    if (bigEndian) first = _mm256_slli_epi16(first, 8), second = _mm256_slli_epi16(second, 8);
+    store32(dst, first);
+    store32(dst + 16, second);
+    return true;
+}
+
+template <bool bigEndian>
+UtfProgress utf8ToUtf16(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity) {
+    uint32_t in = 0, out = 0;
+    while (srcLen - in >= 16 && dstCapacity - out >= 16) {
+        if (srcLen - in >= 32 && dstCapacity - out >= 32 && widenAscii32<bigEndian>(src + in, dst + out)) {
+            in += 32, out += 32;
+            continue;
+        }
+        const Window w = decodeWindow<bigEndian>(src + in, dst + out);
+        if (w.consumed == 0) break;
+        in += w.consumed, out += w.written;
+    }
+    return {in, out};
+}
+
+// ---------------------------------------------------------------- UTF-16 -> UTF-8
+
+// Eight units (native order) to the UTF-8 bytes of their 32-bit lanes.
+inline __m256i encodeLanes(__m128i units, __m128i pairStart, __m128i pairEnd) {
+    const __m256i u = _mm256_cvtepu16_epi32(units);
+    const __m256i low6 = _mm256_and_si256(u, _mm256_set1_epi32(0x3F));
+    const __m256i mid6 = _mm256_and_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0x3F));
+    const __m256i one = u;
+    const __m256i two = _mm256_or_si256(_mm256_set1_epi32(0x80C0),
+                                        _mm256_or_si256(_mm256_srli_epi32(u, 6), _mm256_slli_epi32(low6, 8)));
+    const __m256i three =
+        _mm256_or_si256(_mm256_set1_epi32(0x8080E0),
+                        _mm256_or_si256(_mm256_srli_epi32(u, 12),
+                                        _mm256_or_si256(_mm256_slli_epi32(mid6, 8), _mm256_slli_epi32(low6, 16))));
+    // A pair's code point is ((high & 0x3FF) + 0x40) << 10 | (low & 0x3FF).
+    const __m256i w = _mm256_add_epi32(_mm256_and_si256(u, _mm256_set1_epi32(0x3FF)), _mm256_set1_epi32(0x40));
+    const __m256i pairFirst = _mm256_or_si256(
+        _mm256_set1_epi32(0x80F0),
+        _mm256_or_si256(_mm256_srli_epi32(w, 8),
+                        _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(w, 2), _mm256_set1_epi32(0x3F)), 8)));
+    const __m256i previous = _mm256_cvtepu16_epi32(_mm_slli_si128(units, 2));
+    const __m256i pairSecond = _mm256_or_si256(
+        _mm256_set1_epi32(0x8080),
+        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(previous, _mm256_set1_epi32(3)), 4),
+                        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0xF)),
+                                        _mm256_slli_epi32(low6, 8))));
+
+    __m256i lanes = _mm256_blendv_epi8(one, two, _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7F)));
+    lanes = _mm256_blendv_epi8(lanes, three, _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7FF)));
+    lanes = _mm256_blendv_epi8(lanes, pairFirst, _mm256_cvtepi16_epi32(pairStart));
+    return _mm256_blendv_epi8(lanes, pairSecond, _mm256_cvtepi16_epi32(pairEnd));
+}
+
+inline uint32_t laneBits(__m128i unitMask) { return bitsOf(_mm_packs_epi16(unitMask, _mm_setzero_si128())); }
+
+inline uint32_t packBytes(__m256i lanes, uint32_t counts, uint8_t* dst) {
+    const __m128i* shuffle = reinterpret_cast<const __m128i*>(kPackBytes.shuffle);
+    const uint32_t indexLow = counts & 0xFF, indexHigh = counts >> 8;
+    store16(dst, _mm_shuffle_epi8(_mm256_castsi256_si128(lanes), _mm_load_si128(shuffle + indexLow)));
+    const uint32_t lengthLow = kPackBytes.length[indexLow];
+    store16(dst + lengthLow, _mm_shuffle_epi8(_mm256_extracti128_si256(lanes, 1), _mm_load_si128(shuffle + indexHigh)));
+    return lengthLow + kPackBytes.length[indexHigh];
+}
+
+// Needs 8 readable units and 28 writable bytes.  A high surrogate in the last
+// lane is left for later, since its partner is not in the window.
+template <bool bigEndian>
+Window encodeWindow(const uint16_t* src, uint8_t* dst) {
+    __m128i units = load16(src);
+    if (bigEndian) units = swapUnitBytes128(units);
+    const __m128i kind = _mm_and_si128(units, _mm_set1_epi16(int16_t(0xFC00)));
+    const __m128i high = _mm_cmpeq_epi16(kind, _mm_set1_epi16(int16_t(0xD800)));
+    const __m128i low = _mm_cmpeq_epi16(kind, _mm_set1_epi16(int16_t(0xDC00)));
+    const __m128i pairStart = _mm_and_si128(high, _mm_srli_si128(low, 2));
+    const __m128i pairEnd = _mm_slli_si128(pairStart, 2);
+
+    const uint32_t consumed = (laneBits(high) & 0x80) ? 7 : 8;
+    const uint32_t inWindow = (1u << consumed) - 1;
+    // Byte count per lane: 1 below 0x80, 2 below 0x800 or in a pair, else 3,
+    // as two bit planes (bit 1: at least two bytes; bit 0: one or three).
+    const __m128i belowHex80 = _mm_cmpeq_epi16(_mm_min_epu16(units, _mm_set1_epi16(0x7F)), units);
+    const __m128i belowHex800 = _mm_cmpeq_epi16(_mm_min_epu16(units, _mm_set1_epi16(0x7FF)), units);
+    const uint32_t one = laneBits(belowHex80);
+    const uint32_t pair = laneBits(_mm_or_si128(pairStart, pairEnd));
+    const uint32_t three = ~laneBits(belowHex800) & ~pair & 0xFF;
+    const uint32_t bit1 = ~one & inWindow;
+    const uint32_t bit0 = (one | three) & inWindow;
+    const uint32_t counts = _pdep_u32(bit0, 0x5555) | _pdep_u32(bit1, 0xAAAA);
+    return {consumed, packBytes(encodeLanes(units, pairStart, pairEnd), counts, dst)};
+}
+
+// 16 ASCII units to 16 bytes; false (nothing written) when any unit is not ASCII.
+template <bool bigEndian>
+inline bool narrowAscii16(const uint16_t* src, uint8_t* dst) {
+    __m256i units = load32(src);
+    if (bigEndian) units = swapUnitBytes256(units);
+    if (!_mm256_testz_si256(units, _mm256_set1_epi16(int16_t(0xFF80)))) return false;
+    const __m256i packed = _mm256_packus_epi16(units, units);
+    store16(dst, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+    return true;
+}
+
+template <bool bigEndian>
+UtfProgress utf16ToUtf8(const uint16_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstCapacity) {
+    uint32_t in = 0, out = 0;
+    while (srcLen - in >= 8 && dstCapacity - out >= 28) {
+        if (srcLen - in >= 16 && narrowAscii16<bigEndian>(src + in, dst + out)) {
+            in += 16, out += 16;
+            continue;
+        }
+        const Window w = encodeWindow<bigEndian>(src + in, dst + out);
+        in += w.consumed, out += w.written;
+    }
+    return {in, out};
+}
+
+}  // namespace
+
+UtfProgress utf8ToUtf16Run(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity,
+                           bool bigEndian) {
+    return bigEndian ? utf8ToUtf16<true>(src, srcLen, dst, dstCapacity)
+                     : utf8ToUtf16<false>(src, srcLen, dst, dstCapacity);
+}
+
+UtfProgress utf16ToUtf8Run(const uint16_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstCapacity,
+                           bool bigEndian) {
+    return bigEndian ? utf16ToUtf8<true>(src, srcLen, dst, dstCapacity)
+                     : utf16ToUtf8<false>(src, srcLen, dst, dstCapacity);
+}
+
+}  // namespace olk::kernels

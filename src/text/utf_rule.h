@@ -1,0 +1,83 @@
+// The per-sequence rules of the UTF-8 / UTF-16 conversions.  Malformed UTF-8
+// decodes to its lead byte (U+0080..U+00FF) with length 1, and every UTF-16
+// unit that is not half of a surrogate pair encodes by itself, so every input
+// converts.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace olk::utf {
+
+// Indexed by k, the number of continuation bytes of a sequence.
+inline constexpr uint32_t utf8MaxCodePoint[6] = {0x7F, 0x7FF, 0xFFFF, 0x1FFFFF, 0x3FFFFFF, 0x7FFFFFFF};
+inline constexpr uint8_t utf8LeadMask[7] = {0xFF, 0x1F, 0x0F, 0x07, 0x03, 0x01, 0x00};
+inline constexpr uint8_t utf8LeadMarker[7] = {0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0x00};
+
+struct Decoded {
+    uint32_t value;
+    uint32_t length;
+};
+
+inline bool isContinuationByte(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// Number of continuation bytes a sequence of this length-class needs.
+inline uint32_t shortestContinuationCount(uint32_t value) {
+    uint32_t m = 0;
+    while (m < 5 && value > utf8MaxCodePoint[m]) ++m;
+    return m;
+}
+
+// One sequence at src, with available > 0 bytes left in the source.
+inline Decoded decodeUtf8(const uint8_t* src, uint32_t available) {
+    const uint8_t lead = src[0];
+    if (lead < 0x80) return {lead, 1};
+    const Decoded malformed = {lead, 1};
+    const uint32_t k = uint32_t(std::countl_one(uint8_t(lead & 0xFE))) - 1;  // at most 7 ones
+    if (k == 0 || k == 6 || k >= available) return malformed;
+    uint32_t value = uint32_t(lead & utf8LeadMask[k]);
+    for (uint32_t j = 1; j <= k; ++j) {
+        if (!isContinuationByte(src[j])) return malformed;
+        value = (value << 6) | (src[j] & 0x3Fu);
+    }
+    if (shortestContinuationCount(value) != k) return malformed;
+    return {value, k + 1};
+}
+
+inline uint32_t utf16UnitsFor(uint32_t value) { return value > 0xFFFF ? 2 : 1; }
+
+inline uint16_t highSurrogateOf(uint32_t value) { return uint16_t(0xD800 + (((value - 0x10000) >> 10) & 0x3FF)); }
+inline uint16_t lowSurrogateOf(uint32_t value) { return uint16_t(0xDC00 + (value & 0x3FF)); }
+
+inline bool isHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+inline bool isLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+inline uint16_t byteSwapped(uint16_t unit) { return uint16_t((unit >> 8) | (unit << 8)); }
+
+// A code point (or a single unit standing for itself) to be written as UTF-8.
+struct Encodable {
+    uint32_t value;
+    uint32_t units;  // 1, or 2 for a surrogate pair
+};
+
+inline Encodable nextUtf16Item(const uint16_t* src, uint32_t available, bool bigEndian) {
+    const uint32_t first = bigEndian ? byteSwapped(src[0]) : src[0];
+    if (isHighSurrogate(first) && available > 1) {
+        const uint32_t second = bigEndian ? byteSwapped(src[1]) : src[1];
+        if (isLowSurrogate(second)) return {(((first & 0x3FF) << 10) | (second & 0x3FF)) + 0x10000, 2};
+    }
+    return {first, 1};
+}
+
+inline uint32_t utf8BytesFor(uint32_t value) { return shortestContinuationCount(value) + 1; }
+
+// Writes value in n = utf8BytesFor(value) bytes (1 to 4 here).
+inline void encodeUtf8(uint32_t value, uint32_t n, uint8_t* dst) {
+    for (uint32_t j = n - 1; j > 0; --j) {
+        dst[j] = uint8_t(0x80 | (value & 0x3F));
+        value >>= 6;
+    }
+    dst[0] = uint8_t(utf8LeadMarker[n - 1] | value);
+}
+
+}  // namespace olk::utf

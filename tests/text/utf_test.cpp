@@ -1,0 +1,429 @@
+// UTF-8 <-> UTF-16 conversion: the decoding rule on hand-picked sequences,
+// both byte orders, stopping at a full destination and resuming, round trips,
+// and the vector runs against a plain model over many lengths and alignments.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "exports.h"
+#include "support/guarded_buffer.h"
+#include "support/utf_model.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Units = std::vector<uint16_t>;
+using olktest::swap16;
+
+struct Converted8To16 {
+    uint32_t consumed;
+    Units units;
+};
+
+Converted8To16 to16(const uint8_t* src, size_t n, uint32_t capacity, bool bigEndian) {
+    Units out(capacity + 1, 0xEEEE);
+    uint32_t srcLen = uint32_t(n), dstLen = capacity;
+    EXPECT_EQ(olk::olksConvertUTF_8u16u(src, &srcLen, out.data(), &dstLen, bigEndian), olkResultOk);
+    EXPECT_LE(dstLen, capacity);
+    EXPECT_EQ(out[capacity], 0xEEEE) << "wrote past the capacity";
+    out.resize(dstLen);
+    return {srcLen, out};
+}
+
+Converted8To16 to16(const Bytes& s, bool bigEndian = false) {
+    return to16(s.data(), s.size(), uint32_t(2 * s.size()), bigEndian);
+}
+
+struct Converted16To8 {
+    uint32_t consumed;
+    Bytes bytes;
+};
+
+Converted16To8 to8(const uint16_t* src, size_t n, uint32_t capacity, bool bigEndian) {
+    Bytes out(capacity + 1, 0xEE);
+    uint32_t srcLen = uint32_t(n), dstLen = capacity;
+    EXPECT_EQ(olk::olksConvertUTF_16u8u(src, &srcLen, out.data(), &dstLen, bigEndian), olkResultOk);
+    EXPECT_LE(dstLen, capacity);
+    EXPECT_EQ(out[capacity], 0xEE) << "wrote past the capacity";
+    out.resize(dstLen);
+    return {srcLen, out};
+}
+
+Converted16To8 to8(const Units& s, bool bigEndian = false) {
+    return to8(s.data(), s.size(), uint32_t(3 * s.size()), bigEndian);
+}
+
+Units swapped(Units u) {
+    for (uint16_t& x : u) x = swap16(x);
+    return u;
+}
+
+// ------------------------------------------------------------ the rule
+
+struct DecodeCase {
+    const char* what;
+    Bytes utf8;
+    Units utf16;
+};
+
+const DecodeCase kDecodeCases[] = {
+    {"ascii", {'a', 0x00, 0x7F}, {0x61, 0x00, 0x7F}},
+    {"two-byte", {0xC3, 0xA9}, {0x00E9}},
+    {"three-byte", {0xE2, 0x82, 0xAC}, {0x20AC}},
+    {"four-byte", {0xF0, 0x9F, 0x98, 0x80}, {0xD83D, 0xDE00}},
+    {"largest below 0x110000", {0xF4, 0x8F, 0xBF, 0xBF}, {0xDBFF, 0xDFFF}},
+    {"above 0x10FFFF keeps 20 bits", {0xF4, 0x90, 0x80, 0x80}, {0xD800, 0xDC00}},
+    {"largest four-byte", {0xF7, 0xBF, 0xBF, 0xBF}, {0xDBBF, 0xDFFF}},
+    {"five-byte", {0xF8, 0x88, 0x80, 0x80, 0x80}, {0xDBC0, 0xDC00}},
+    {"six-byte", {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, {0xDBC0, 0xDC00}},
+    {"largest six-byte", {0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}, {0xDBBF, 0xDFFF}},
+    {"encoded surrogate", {0xED, 0xA0, 0x80}, {0xD800}},
+    {"encoded low surrogate", {0xED, 0xBF, 0xBF}, {0xDFFF}},
+    {"stray continuations", {0x80, 0xBF, 'a'}, {0x0080, 0x00BF, 0x61}},
+    {"0xFE and 0xFF", {0xFE, 0xFF, 0x80}, {0x00FE, 0x00FF, 0x0080}},
+    {"overlong two-byte", {0xC0, 0x80}, {0x00C0, 0x0080}},
+    {"overlong 0xC1", {0xC1, 0xBF}, {0x00C1, 0x00BF}},
+    {"overlong three-byte", {0xE0, 0x80, 0x80}, {0x00E0, 0x0080, 0x0080}},
+    {"shortest three-byte", {0xE0, 0xA0, 0x80}, {0x0800}},
+    {"overlong four-byte", {0xF0, 0x8F, 0xBF, 0xBF}, {0x00F0, 0x008F, 0x00BF, 0x00BF}},
+    {"overlong five-byte", {0xF8, 0x87, 0xBF, 0xBF, 0xBF}, {0x00F8, 0x0087, 0x00BF, 0x00BF, 0x00BF}},
+    {"overlong six-byte", {0xFC, 0x83, 0xBF, 0xBF, 0xBF, 0xBF}, {0xFC, 0x83, 0xBF, 0xBF, 0xBF, 0xBF}},
+    {"truncated at the end", {'x', 0xE2, 0x82}, {0x78, 0x00E2, 0x0082}},
+    {"truncated four-byte", {0xF0, 0x9F, 0x98}, {0x00F0, 0x009F, 0x0098}},
+    {"lead cut by another lead", {0xE2, 0xC3, 0xA9}, {0x00E2, 0x00E9}},
+    {"lead cut by ascii", {0xF0, 0x9F, 'a', 0x80}, {0x00F0, 0x009F, 0x61, 0x0080}},
+    {"continuation after a complete sequence", {0xC3, 0xA9, 0xA9}, {0x00E9, 0x00A9}},
+};
+
+TEST(Utf8To16, DecodesEachSequenceClassByTheRule) {
+    for (const DecodeCase& c : kDecodeCases) {
+        const Converted8To16 le = to16(c.utf8);
+        EXPECT_EQ(le.consumed, c.utf8.size()) << c.what;
+        EXPECT_EQ(le.units, c.utf16) << c.what;
+        const Converted8To16 be = to16(c.utf8, true);
+        EXPECT_EQ(be.units, swapped(c.utf16)) << c.what << " (big-endian)";
+    }
+}
+
+TEST(Utf8To16, ByteOrderOfTheStoredUnits) {
+    const Bytes s = {0xC3, 0xA9, 0xF0, 0x9F, 0x98, 0x80};
+    for (int32_t flag : {0, 1, -1, 2}) {
+        Units out(3);
+        uint32_t srcLen = 6, dstLen = 3;
+        ASSERT_EQ(olk::olksConvertUTF_8u16u(s.data(), &srcLen, out.data(), &dstLen, flag), olkResultOk);
+        const uint8_t* stored = reinterpret_cast<const uint8_t*>(out.data());
+        const Bytes little = {0xE9, 0x00, 0x3D, 0xD8, 0x00, 0xDE};
+        const Bytes big = {0x00, 0xE9, 0xD8, 0x3D, 0xDE, 0x00};
+        EXPECT_EQ(Bytes(stored, stored + 6), flag == 0 ? little : big) << "flag " << flag;
+    }
+}
+
+struct EncodeCase {
+    const char* what;
+    Units utf16;
+    Bytes utf8;
+};
+
+const EncodeCase kEncodeCases[] = {
+    {"ascii", {0x61, 0x00, 0x7F}, {'a', 0x00, 0x7F}},
+    {"two-byte range", {0x80, 0x7FF}, {0xC2, 0x80, 0xDF, 0xBF}},
+    {"three-byte range", {0x800, 0xFFFF}, {0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF}},
+    {"pair", {0xD83D, 0xDE00}, {0xF0, 0x9F, 0x98, 0x80}},
+    {"highest pair", {0xDBFF, 0xDFFF}, {0xF4, 0x8F, 0xBF, 0xBF}},
+    {"final high surrogate", {0xD83D}, {0xED, 0xA0, 0xBD}},
+    {"lone low surrogate", {0xDC00, 'a'}, {0xED, 0xB0, 0x80, 'a'}},
+    {"high before non-surrogate", {0xD800, 'a'}, {0xED, 0xA0, 0x80, 'a'}},
+    {"two highs then a low", {0xD800, 0xD83D, 0xDE00}, {0xED, 0xA0, 0x80, 0xF0, 0x9F, 0x98, 0x80}},
+    {"low then high", {0xDC00, 0xD800}, {0xED, 0xB0, 0x80, 0xED, 0xA0, 0x80}},
+};
+
+TEST(Utf16To8, EncodesEachUnitClassByTheRule) {
+    for (const EncodeCase& c : kEncodeCases) {
+        const Converted16To8 le = to8(c.utf16);
+        EXPECT_EQ(le.consumed, c.utf16.size()) << c.what;
+        EXPECT_EQ(le.bytes, c.utf8) << c.what;
+        const Converted16To8 be = to8(swapped(c.utf16), true);
+        EXPECT_EQ(be.bytes, c.utf8) << c.what << " (big-endian)";
+    }
+}
+
+TEST(UtfConversion, EncodedSurrogateRoundTripsAlone) {
+    EXPECT_EQ(to16({0xED, 0xA0, 0x80}).units, Units{0xD800});
+    EXPECT_EQ(to8(Units{0xD800}).bytes, (Bytes{0xED, 0xA0, 0x80}));
+}
+
+// ------------------------------------------------------------ full destination
+
+TEST(Utf8To16, StopsBeforeASequenceThatDoesNotFit) {
+    struct Case {
+        Bytes utf8;
+        uint32_t capacity, consumed;
+        Units written;
+    };
+    const Case cases[] = {
+        {{0xF0, 0x9F, 0x98, 0x80}, 1, 0, {}},
+        {{0xF0, 0x9F, 0x98, 0x80}, 2, 4, {0xD83D, 0xDE00}},
+        {{'a', 0xF0, 0x9F, 0x98, 0x80}, 2, 1, {0x61}},
+        {{0xC3, 0xA9, 'b', 'c'}, 2, 3, {0xE9, 0x62}},
+        {{'a', 'b'}, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const Converted8To16 r = to16(c.utf8.data(), c.utf8.size(), c.capacity, false);
+        EXPECT_EQ(r.consumed, c.consumed);
+        EXPECT_EQ(r.units, c.written);
+    }
+}
+
+TEST(Utf16To8, StopsBeforeAUnitThatDoesNotFit) {
+    struct Case {
+        Units utf16;
+        uint32_t capacity, consumed;
+        Bytes written;
+    };
+    const Case cases[] = {
+        {{0xD83D, 0xDE00}, 3, 0, {}},
+        {{0xD83D, 0xDE00}, 4, 2, {0xF0, 0x9F, 0x98, 0x80}},
+        {{0x20AC, 'a'}, 2, 0, {}},
+        {{'a', 0xE9, 'b'}, 3, 2, {'a', 0xC3, 0xA9}},
+        {{'a'}, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const Converted16To8 r = to8(c.utf16.data(), c.utf16.size(), c.capacity, false);
+        EXPECT_EQ(r.consumed, c.consumed);
+        EXPECT_EQ(r.bytes, c.written);
+    }
+}
+
+TEST(UtfConversion, EmptySourceWritesNothing) {
+    uint8_t bytes[4] = {1, 2, 3, 4};
+    uint16_t units[4] = {1, 2, 3, 4};
+    uint32_t srcLen = 0, dstLen = 4;
+    EXPECT_EQ(olk::olksConvertUTF_8u16u(bytes, &srcLen, units, &dstLen, 0), olkResultOk);
+    EXPECT_EQ(srcLen, 0u);
+    EXPECT_EQ(dstLen, 0u);
+    EXPECT_EQ(units[0], 1);
+    srcLen = 0, dstLen = 4;
+    EXPECT_EQ(olk::olksConvertUTF_16u8u(units, &srcLen, bytes, &dstLen, 1), olkResultOk);
+    EXPECT_EQ(srcLen, 0u);
+    EXPECT_EQ(dstLen, 0u);
+    EXPECT_EQ(bytes[0], 1);
+}
+
+TEST(UtfConversion, AnyNullPointerIsRejectedBeforeAnythingIsWritten) {
+    uint8_t bytes[4] = {'a', 'b', 'c', 'd'};
+    uint16_t units[4] = {'a', 'b', 'c', 'd'};
+    for (int missing = 0; missing < 4; ++missing) {
+        uint32_t srcLen = 4, dstLen = 4;
+        uint16_t unitsOut[4] = {};
+        uint8_t bytesOut[4] = {};
+        EXPECT_EQ(olk::olksConvertUTF_8u16u(missing == 0 ? nullptr : bytes, missing == 1 ? nullptr : &srcLen,
+                                            missing == 2 ? nullptr : unitsOut, missing == 3 ? nullptr : &dstLen, 0),
+                  olkResultNullPtr);
+        EXPECT_EQ(olk::olksConvertUTF_16u8u(missing == 0 ? nullptr : units, missing == 1 ? nullptr : &srcLen,
+                                            missing == 2 ? nullptr : bytesOut, missing == 3 ? nullptr : &dstLen, 0),
+                  olkResultNullPtr);
+        EXPECT_EQ(srcLen, 4u);
+        EXPECT_EQ(dstLen, 4u);
+        EXPECT_EQ(unitsOut[0], 0);
+        EXPECT_EQ(bytesOut[0], 0);
+    }
+}
+
+// ------------------------------------------------------------ generated text
+
+// Random text made of runs of one kind, so the vector windows see long
+// stretches of one script as well as every border between kinds.
+Bytes randomUtf8(std::mt19937& rng, size_t n) {
+    static const Bytes kPieces[] = {
+        {'a'}, {' '}, {0xC3, 0xA9}, {0xD0, 0x96}, {0xE4, 0xB8, 0xAD}, {0xE2, 0x82, 0xAC}, {0xED, 0xA0, 0x80},
+        {0xF0, 0x9F, 0x98, 0x80}, {0xF4, 0x90, 0x80, 0x80}, {0x80}, {0xBF}, {0xFF}, {0xFE}, {0xC0, 0x80},
+        {0xE0, 0x9F, 0xBF}, {0xF0, 0x8F, 0x80, 0x80}, {0xE2, 0x82}, {0xF0, 0x9F, 0x98}, {0xC3},
+        {0xF8, 0x88, 0x80, 0x80, 0x80}, {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, {0xF8, 0x80, 0x80, 0x80, 0x80}};
+    constexpr size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
+    Bytes s;
+    while (s.size() < n) {
+        const Bytes& piece = kPieces[rng() % kPieceCount];
+        const size_t repeat = rng() % 4 == 0 ? 1 + rng() % 40 : 1;
+        for (size_t r = 0; r < repeat && s.size() < n; ++r) s.insert(s.end(), piece.begin(), piece.end());
+    }
+    s.resize(n);
+    return s;
+}
+
+Units randomUtf16(std::mt19937& rng, size_t n) {
+    Units s;
+    while (s.size() < n) {
+        const size_t repeat = rng() % 4 == 0 ? 1 + rng() % 30 : 1;
+        const uint32_t kind = rng() % 7;
+        for (size_t r = 0; r < repeat && s.size() < n; ++r) {
+            switch (kind) {
+                case 0: s.push_back(uint16_t(rng() % 0x80)); break;
+                case 1: s.push_back(uint16_t(0x80 + rng() % 0x780)); break;
+                case 2: s.push_back(uint16_t(0x800 + rng() % 0xD000)); break;
+                case 3: s.push_back(uint16_t(0xE000 + rng() % 0x2000)); break;
+                case 4: s.push_back(uint16_t(0xD800 + rng() % 0x400)), s.push_back(uint16_t(0xDC00 + rng() % 0x400)); break;
+                case 5: s.push_back(uint16_t(0xD800 + rng() % 0x400)); break;
+                default: s.push_back(uint16_t(0xDC00 + rng() % 0x400)); break;
+            }
+        }
+    }
+    s.resize(n);
+    return s;
+}
+
+// The vector runs take effect from 16 source elements on; every length up
+// to 300 at every alignment, with the destination short of, exactly at and
+// beyond the model's need.
+TEST(Utf8To16, MatchesTheModelAtEveryLengthAlignmentAndCapacity) {
+    std::mt19937 rng(7);
+    Bytes storage(300 + 64);
+    for (size_t n = 0; n <= 300; ++n) {
+        const Bytes text = randomUtf8(rng, n);
+        const uint32_t need = uint32_t(olktest::modelUtf8To16(text.data(), uint32_t(n), UINT32_MAX, false).units.size());
+        for (size_t align = 0; align < 64; ++align) {
+            std::copy(text.begin(), text.end(), storage.begin() + align);
+            const bool bigEndian = (align & 1) != 0;
+            const uint32_t shortBy = need > 0 ? 1 + uint32_t(rng() % need) : 0;
+            for (uint32_t capacity : {need - shortBy, need, need + 17}) {
+                const olktest::ModelResult want = olktest::modelUtf8To16(text.data(), uint32_t(n), capacity, bigEndian);
+                const Converted8To16 got = to16(storage.data() + align, n, capacity, bigEndian);
+                ASSERT_EQ(got.consumed, want.consumed) << "n=" << n << " align=" << align << " cap=" << capacity;
+                ASSERT_EQ(got.units, want.units) << "n=" << n << " align=" << align << " cap=" << capacity;
+            }
+        }
+    }
+}
+
+TEST(Utf16To8, MatchesTheModelAtEveryLengthAlignmentAndCapacity) {
+    std::mt19937 rng(8);
+    Units storage(300 + 64);
+    for (size_t n = 0; n <= 300; ++n) {
+        const Units text = randomUtf16(rng, n);
+        for (size_t align = 0; align < 64; ++align) {
+            const bool bigEndian = (align & 1) != 0;
+            const Units stored = bigEndian ? swapped(text) : text;
+            std::copy(stored.begin(), stored.end(), storage.begin() + align);
+            const uint32_t need = uint32_t(olktest::modelUtf16To8(stored.data(), uint32_t(n), UINT32_MAX, bigEndian).bytes.size());
+            const uint32_t shortBy = need > 0 ? 1 + uint32_t(rng() % need) : 0;
+            for (uint32_t capacity : {need - shortBy, need, need + 29}) {
+                const olktest::ModelResult want = olktest::modelUtf16To8(stored.data(), uint32_t(n), capacity, bigEndian);
+                const Converted16To8 got = to8(storage.data() + align, n, capacity, bigEndian);
+                ASSERT_EQ(got.consumed, want.consumed) << "n=" << n << " align=" << align << " cap=" << capacity;
+                ASSERT_EQ(got.bytes, want.bytes) << "n=" << n << " align=" << align << " cap=" << capacity;
+            }
+        }
+    }
+}
+
+// ------------------------------------------------------------ pieces
+
+// Converting with a small destination again and again, from where the last
+// call stopped, gives the one-call result; every call makes progress.
+template <class Src, class Dst, class Convert>
+std::vector<Dst> convertInPieces(const std::vector<Src>& src, uint32_t capacity, Convert convert) {
+    std::vector<Dst> all;
+    size_t at = 0;
+    while (at < src.size()) {
+        std::vector<Dst> piece(capacity);
+        uint32_t srcLen = uint32_t(src.size() - at), dstLen = capacity;
+        EXPECT_EQ(convert(src.data() + at, &srcLen, piece.data(), &dstLen), olkResultOk);
+        EXPECT_GT(srcLen, 0u) << "no progress with capacity " << capacity;
+        if (srcLen == 0) break;
+        all.insert(all.end(), piece.begin(), piece.begin() + dstLen);
+        at += srcLen;
+    }
+    return all;
+}
+
+TEST(UtfConversion, PiecesConcatenateToTheOneCallResult) {
+    std::mt19937 rng(9);
+    const Bytes utf8 = randomUtf8(rng, 700);
+    const Units utf16 = randomUtf16(rng, 500);
+    for (int32_t bigEndian : {0, 1}) {
+        const Units whole16 = to16(utf8, bigEndian).units;
+        const Bytes whole8 = to8(utf16, bigEndian).bytes;
+        for (uint32_t capacity = 2; capacity <= 80; ++capacity) {
+            EXPECT_EQ((convertInPieces<uint8_t, uint16_t>(utf8, capacity,
+                                                          [&](auto... a) { return olk::olksConvertUTF_8u16u(a..., bigEndian); })),
+                      whole16)
+                << "capacity " << capacity;
+        }
+        for (uint32_t capacity = 4; capacity <= 80; ++capacity) {
+            EXPECT_EQ((convertInPieces<uint16_t, uint8_t>(utf16, capacity,
+                                                          [&](auto... a) { return olk::olksConvertUTF_16u8u(a..., bigEndian); })),
+                      whole8)
+                << "capacity " << capacity;
+        }
+    }
+}
+
+// ------------------------------------------------------------ round trips
+
+TEST(UtfConversion, WellFormedTextRoundTrips) {
+    std::mt19937 rng(10);
+    for (int trial = 0; trial < 50; ++trial) {
+        Units utf16;
+        const uint32_t ranges[] = {0x80, 0x800, 0x10000, 0x110000};
+        for (int i = 0; i < 200; ++i) {
+            uint32_t v = rng() % ranges[rng() % 4];
+            if (v >= 0xD800 && v <= 0xDFFF) v = 0xFFFD;
+            if (v < 0x10000) {
+                utf16.push_back(uint16_t(v));
+            } else {
+                utf16.push_back(uint16_t(0xD800 + ((v - 0x10000) >> 10)));
+                utf16.push_back(uint16_t(0xDC00 + (v & 0x3FF)));
+            }
+        }
+        for (bool bigEndian : {false, true}) {
+            const Units stored = bigEndian ? swapped(utf16) : utf16;
+            const Bytes utf8 = to8(stored, bigEndian).bytes;
+            EXPECT_EQ(to16(utf8, bigEndian).units, stored);
+            EXPECT_EQ(to8(to16(utf8, bigEndian).units, bigEndian).bytes, utf8);
+        }
+    }
+}
+
+// ------------------------------------------------------------ memory bounds
+
+TEST(UtfConversion, ReadsAndWritesStayInsideTheBuffers) {
+    std::mt19937 rng(11);
+    using Placement = olktest::GuardedBuffer::Placement;
+    for (size_t n = 0; n <= 100; ++n) {
+        const Bytes text8 = randomUtf8(rng, n);
+        const Units text16 = randomUtf16(rng, n);
+        olktest::GuardedBuffer src8(text8.data(), n, Placement::AgainstEnd);
+        olktest::GuardedBuffer src16(text16.data(), 2 * n, Placement::AgainstEnd);
+        const auto want16 = olktest::modelUtf8To16(text8.data(), uint32_t(n), UINT32_MAX, false);
+        const auto want8 = olktest::modelUtf16To8(text16.data(), uint32_t(n), UINT32_MAX, false);
+        for (auto placement : {Placement::AgainstEnd, Placement::AgainstStart}) {
+            olktest::GuardedBuffer dst16(2 * want16.units.size(), placement);
+            uint32_t srcLen = uint32_t(n), dstLen = uint32_t(want16.units.size());
+            ASSERT_EQ(olk::olksConvertUTF_8u16u(src8.data(), &srcLen, reinterpret_cast<uint16_t*>(dst16.data()), &dstLen, 0),
+                      olkResultOk);
+            EXPECT_EQ(srcLen, n);
+            EXPECT_EQ(dstLen, want16.units.size());
+
+            olktest::GuardedBuffer dst8(want8.bytes.size(), placement);
+            srcLen = uint32_t(n), dstLen = uint32_t(want8.bytes.size());
+            ASSERT_EQ(olk::olksConvertUTF_16u8u(reinterpret_cast<const uint16_t*>(src16.data()), &srcLen, dst8.data(), &dstLen, 0),
+                      olkResultOk);
+            EXPECT_EQ(srcLen, n);
+            EXPECT_EQ(dstLen, want8.bytes.size());
+        }
+        // A destination one short of the need stops inside its canaries.
+        for (size_t align : {0, 1, 2, 7}) {
+            olktest::CanaryBuffer dst(want8.bytes.size() - (n > 0), align);
+            uint32_t srcLen = uint32_t(n), dstLen = uint32_t(dst.size());
+            olk::olksConvertUTF_16u8u(text16.data(), &srcLen, dst.data(), &dstLen, 0);
+            EXPECT_TRUE(dst.intact()) << "n=" << n;
+            olktest::CanaryBuffer dst2(2 * (want16.units.size() - (n > 0)), align * 2);
+            srcLen = uint32_t(n), dstLen = uint32_t(dst2.size() / 2);
+            olk::olksConvertUTF_8u16u(text8.data(), &srcLen, reinterpret_cast<uint16_t*>(dst2.data()), &dstLen, 1);
+            EXPECT_TRUE(dst2.intact()) << "n=" << n;
+        }
+    }
+}
+
+}  // namespace
