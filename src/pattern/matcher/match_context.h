@@ -42,6 +42,15 @@ struct OlkMatchContext {
     // Lowest stack address the recursion may reach; below it a step reports
     // Exhausted instead of overflowing the calling thread's stack.
     uintptr_t stackLimit;
+
+    // Option word the pattern starts with; every start position begins there.
+    uint32_t initialOptions;
+    // Node count of the whole program: an end index below it means a
+    // sub-program (look-around, atomic body or condition) is running.
+    int32_t nodeCount;
+    // While a look-behind body runs, the position its match must end at;
+    // null everywhere else.
+    const uint8_t* bodyEnd;
 };
 
 // Fills a context for one search of `state` over a subject that starts at

@@ -1,0 +1,148 @@
+// Repetition of a bracket class, greedy and lazy.
+//
+// The greedy class step is accounted as if it called itself once per
+// matched character: the continuation after j characters runs with j + 1
+// units of the budget taken, and a run longer than the budget allows is
+// Exhausted before any continuation is tried.  It counts in a loop instead,
+// so the real stack stays flat however long the run is.
+#include "pattern/matcher/elements.h"
+#include "pattern/matcher/interpreter.h"
+
+namespace olk {
+namespace {
+
+bool holdsClusterItem(const OlkMatchContext* ctx, int32_t header) {
+    for (int32_t i = 1; i <= ctx->nodes[header].extent; ++i)
+        if (ctx->nodes[header + i].kind == NodeCluster) return true;
+    return false;
+}
+
+// Walks a run of class characters from its start to find the length of
+// the one that ends at `end`; needed only when a cluster item makes the
+// character lengths depend on the class.
+int32_t lastClassCharByWalking(const uint8_t* runStart, const uint8_t* end, const uint8_t* subjectEnd,
+                               const OlkMatchContext* ctx, int32_t header) {
+    const uint8_t* p = runStart;
+    int32_t length = 1;
+    while (p < end) {
+        testClassItems(p, static_cast<int32_t>(subjectEnd - p), ctx, header, &length);
+        p += length;
+    }
+    return length;
+}
+
+struct ClassRun {
+    const uint8_t* start;
+    const uint8_t* subjectEnd;
+    int32_t header;
+    bool singleBytes;    // every character taken so far was one byte
+    bool clusterItems;
+
+    int32_t lastLength(const OlkMatchContext* ctx, const uint8_t* end) const {
+        if (singleBytes) return 1;
+        if (clusterItems) return lastClassCharByWalking(start, end, subjectEnd, ctx, header);
+        return previousCharLength(start, end, subjectEnd);
+    }
+};
+
+// Continuation of the greedy class step after `count` characters; the
+// budget stands as the nested calls would have left it.
+MatchOutcome classContinuation(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx, int32_t index,
+                               int32_t budget, int32_t count) {
+    ctx->recursionBudget = budget - (count + 1);
+    const MatchOutcome outcome = continueAt(index, p, remaining, ctx);
+    ctx->recursionBudget = budget;
+    return outcome;
+}
+
+}  // namespace
+
+MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+                               int32_t maximum) {
+    if (stepRefused(ctx)) return Exhausted;
+    const int32_t budget = ctx->recursionBudget;
+    const int32_t header = ctx->nodeIndex;
+    const int32_t afterItems = header + ctx->nodes[header].extent + 1;
+    const bool greedyRepeat = afterItems < ctx->endIndex && ctx->nodes[afterItems].kind == NodeGreedyRepeat;
+    const int32_t continuation = afterItems + (greedyRepeat ? 1 : 0);
+    const int32_t lengthBefore = wholeMatch(ctx).length;
+    ClassRun run{position, position + remaining, header, true, holdsClusterItem(ctx, header)};
+
+    // Count forward: `count` characters matched, `taken` bytes.
+    int32_t count = 0;
+    int32_t taken = 0;
+    bool continueHere = false;
+    for (;;) {
+        if (budget - count < 0) {
+            ctx->budgetRanOut = 1;
+            wholeMatch(ctx).length = lengthBefore;
+            return Exhausted;
+        }
+        const int32_t left = remaining - taken;
+        if (minimum - count >= 1 && left == 0) break;
+        if (maximum - count < 1 || left == 0) {
+            continueHere = true;
+            break;
+        }
+        int32_t k = 1;
+        if (testClassItems(position + taken, left, ctx, header, &k) < 0) {
+            continueHere = minimum - count <= 0;
+            break;
+        }
+        if (k != 1) run.singleBytes = false;
+        taken += k;
+        ++count;
+    }
+
+    // Back off, as the nested calls would return: the deepest one runs the
+    // continuation if it may, each shallower one only above the minimum.
+    for (;;) {
+        if (continueHere) {
+            wholeMatch(ctx).length = lengthBefore + taken;
+            const MatchOutcome outcome =
+                classContinuation(position + taken, remaining - taken, ctx, continuation, budget, count);
+            if (outcome != NoMatch) {
+                if (outcome == Exhausted) wholeMatch(ctx).length = lengthBefore;
+                return outcome;
+            }
+        }
+        if (count == 0) break;
+        taken -= run.lastLength(ctx, position + taken);
+        --count;
+        if (minimum - count - 1 >= 0) break;
+        continueHere = true;
+    }
+    wholeMatch(ctx).length = lengthBefore;
+    return NoMatch;
+}
+
+MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+                             int32_t maximum) {
+    if (stepRefused(ctx)) return Exhausted;
+    BudgetUnits unit(ctx);
+    const int32_t header = ctx->nodeIndex;
+    const int32_t continuation = header + ctx->nodes[header].extent + 2;
+    const int32_t lengthBefore = wholeMatch(ctx).length;
+    const uint8_t* p = position;
+    int32_t left = remaining;
+    MatchOutcome outcome = NoMatch;
+    for (;;) {
+        if (left == 0) {
+            if (minimum < 1) outcome = continueAt(continuation, p, 0, ctx);
+            break;
+        }
+        if (minimum < 1 && continueAt(continuation, p, left, ctx) == Matched) return Matched;
+        if (maximum < 1) break;
+        int32_t k = 1;
+        if (testClassItems(p, left, ctx, header, &k) < 0) break;
+        p += k;
+        left -= k;
+        wholeMatch(ctx).length += k;
+        --minimum;
+        --maximum;
+    }
+    if (outcome != Matched) wholeMatch(ctx).length = lengthBefore;
+    return outcome;
+}
+
+}  // namespace olk

@@ -1,0 +1,126 @@
+// One element of each consuming atom: how many bytes it takes at a
+// position, or kNoElement.  The single-character steps and the repetition
+// loops use the same element tests; a repetition picks its test once and
+// calls it per character.
+#pragma once
+
+#include <cstdint>
+
+#include "pattern/matcher/char_tests.h"
+#include "pattern/matcher/match_context.h"
+
+namespace olk {
+
+inline constexpr int32_t kNoElement = -1;
+
+inline bool isContinuationByte(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// A byte equal to the atom's value; ASCII letters case-blind on request.
+struct CharElement {
+    int32_t value;
+    bool ignoreCase;
+    int32_t operator()(const uint8_t* p, int32_t remaining) const {
+        if (remaining < 1) return kNoElement;
+        if (p[0] == value || (ignoreCase && sameByteCaseBlind(p[0], value))) return 1;
+        return kNoElement;
+    }
+};
+
+struct AnyByteElement {
+    int32_t operator()(const uint8_t*, int32_t remaining) const { return remaining >= 1 ? 1 : kNoElement; }
+};
+
+// One character whose lead byte passes the shorthand's byte test.
+struct ShorthandElement {
+    ByteTest test;
+    int32_t operator()(const uint8_t* p, int32_t remaining) const {
+        if (remaining < 1 || test(p[0]) < 0) return kNoElement;
+        return utf8SequenceLength(p, remaining);
+    }
+};
+
+// A NodeCodePoint: only a well-formed sequence can match.
+struct CodePointElement {
+    const OlkRegexNode* node;
+    bool ignoreCase;
+    int32_t operator()(const uint8_t* p, int32_t remaining) const {
+        int32_t cp = 0;
+        const int32_t length = utf8Decode(p, remaining, &cp);
+        if (length < 1) return kNoElement;
+        return testCodePointItem(cp, node, ignoreCase) >= 0 ? length : kNoElement;
+    }
+};
+
+// NodeCategory, NodeCodeRange, NodeRangeList: a bad sequence is tested as
+// its lead byte.
+struct PropertyElement {
+    const OlkRegexNode* node;
+    bool ignoreCase;
+    int32_t operator()(const uint8_t* p, int32_t remaining) const {
+        if (remaining < 1) return kNoElement;
+        int32_t cp = 0;
+        const int32_t length = readCodePointOrByte(p, remaining, &cp);
+        return testCodePointItem(cp, node, ignoreCase) >= 0 ? length : kNoElement;
+    }
+};
+
+struct ClusterElement {
+    int32_t operator()(const uint8_t* p, int32_t remaining) const {
+        if (remaining < 1) return kNoElement;
+        const int32_t length = clusterLength(p, remaining);
+        return length > 0 ? length : kNoElement;
+    }
+};
+
+// One copy of a capture's bytes (length 0 for an empty capture).
+struct BackRefElement {
+    const uint8_t* bytes;
+    int32_t length;
+    bool ignoreCase;
+    int32_t operator()(const uint8_t* p, int32_t remaining) const {
+        if (length < 0 || length > remaining) return kNoElement;
+        for (int32_t i = 0; i < length; ++i) {
+            const bool same = p[i] == bytes[i] || (ignoreCase && sameByteCaseBlind(p[i], bytes[i]));
+            if (!same) return kNoElement;
+        }
+        return length;
+    }
+};
+
+// The capture a back-reference names, as an element; an out-of-range or
+// unset slot gives a length of -1, which never matches.
+inline BackRefElement backRefElement(const OlkMatchContext* ctx, int32_t slot) {
+    const bool ignoreCase = (ctx->options & kOptIgnoreCase) != 0;
+    if (slot < 0 || slot >= ctx->captureSlotCount) return BackRefElement{nullptr, -1, ignoreCase};
+    const OlkCaptureSlot& capture = ctx->captures[slot];
+    return BackRefElement{capture.start, capture.length, ignoreCase};
+}
+
+// Length of the last character of a run of whole UTF-8 sequences that
+// starts at runStart and ends at end (> runStart).  Every byte that is not a
+// continuation byte starts a character of the run, so the last character is
+// either a well-formed sequence from the nearest such byte or one byte.
+inline int32_t previousCharLength(const uint8_t* runStart, const uint8_t* end, const uint8_t* subjectEnd) {
+    const uint8_t* q = end - 1;
+    while (q > runStart && isContinuationByte(*q) && end - q < 6) --q;
+    const bool starts = q == runStart || !isContinuationByte(*q);
+    const auto span = static_cast<int32_t>(end - q);
+    if (starts && utf8SequenceLength(q, static_cast<int32_t>(subjectEnd - q)) == span) return span;
+    return 1;
+}
+
+// Length of the last cluster of a run of clusters: back to the last
+// character of the run that is not a combining mark.
+inline int32_t previousClusterLength(const uint8_t* runStart, const uint8_t* end, const uint8_t* subjectEnd) {
+    const uint8_t* q = end;
+    for (;;) {
+        q -= previousCharLength(runStart, q, subjectEnd);
+        if (q <= runStart) break;
+        int32_t cp = 0;
+        const bool mark = utf8Decode(q, static_cast<int32_t>(subjectEnd - q), &cp) > 0 && isCombiningMark(cp) >= 0;
+        if (!mark) break;
+    }
+    return static_cast<int32_t>(end - q);
+}
+
+}  // namespace olk

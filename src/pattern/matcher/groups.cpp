@@ -1,0 +1,264 @@
+// Groups that use the group table: plain, capturing, option and conditional
+// groups with their repetition, and the back-reference.
+//
+// A group's frame carries its iteration state across the recursion: the
+// start of a group fills it, every pass through the end node counts one
+// iteration and starts the next, and an iteration the end node counted but
+// whose path then failed is marked pending so the loop that started it can
+// uncount it.
+#include "pattern/matcher/elements.h"
+#include "pattern/matcher/interpreter.h"
+
+namespace olk {
+namespace {
+
+struct GroupShape {
+    int32_t open;
+    int32_t end;
+    int32_t group;
+    bool repeated;
+    bool lazy;
+    bool greedy;
+    int32_t minimum;
+    int32_t maximum;
+};
+
+bool shapeOf(const OlkMatchContext* ctx, int32_t open, GroupShape* shape) {
+    const OlkRegexNode& node = ctx->nodes[open];
+    const int32_t end = groupEndOf(ctx, open);
+    if (end < 0 || !isGroupNumber(node.value)) return false;
+    if (node.kind == NodeCapture && !isCaptureSlot(node.extra)) return false;
+    const OlkRegexNode* repeat = repeatAt(ctx, end + 1);
+    shape->open = open;
+    shape->end = end;
+    shape->group = node.value;
+    shape->repeated = repeat != nullptr;
+    shape->lazy = repeat != nullptr && repeat->kind == NodeLazyRepeat;
+    shape->greedy = repeat != nullptr && repeat->kind == NodeGreedyRepeat;
+    shape->minimum = repeat != nullptr ? repeat->value : 1;
+    shape->maximum = repeat != nullptr ? repeat->extent : 1;
+    return true;
+}
+
+OlkCaptureSlot* slotOf(OlkMatchContext* ctx, const GroupShape& shape) {
+    const OlkRegexNode& node = ctx->nodes[shape.open];
+    return node.kind == NodeCapture ? &ctx->captures[node.extra] : nullptr;
+}
+
+// Leaves the group: the options after it are those of its end node.  A
+// lazy group tries this before another iteration and needs its own options
+// back when leaving failed.
+MatchOutcome leaveGroup(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, const GroupShape& shape,
+                        int32_t index, bool restoreOptions) {
+    const uint32_t inside = ctx->options;
+    ctx->options = static_cast<uint32_t>(ctx->nodes[shape.end].extent);
+    const MatchOutcome outcome = continueAt(index, position, remaining, ctx);
+    if (outcome != Matched && restoreOptions) ctx->options = inside;
+    return outcome;
+}
+
+int32_t afterGroup(const GroupShape& shape) { return shape.end + 1 + (shape.repeated ? 1 : 0); }
+int32_t afterGreedyRepeat(const GroupShape& shape) { return shape.end + 1 + (shape.greedy ? 1 : 0); }
+
+// Runs the look-around that forms a condition as a sub-program ending
+// after its end node; whether it held.
+bool conditionHolds(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t condition,
+                    int32_t conditionEnd) {
+    const int32_t savedEnd = ctx->endIndex;
+    const uint8_t* savedBodyEnd = ctx->bodyEnd;
+    ctx->endIndex = conditionEnd + 1;
+    ctx->bodyEnd = nullptr;
+    const MatchOutcome outcome = continueAt(condition, position, remaining, ctx);
+    ctx->endIndex = savedEnd;
+    ctx->bodyEnd = savedBodyEnd;
+    return outcome == Matched;
+}
+
+// Runs the alternatives from `first` on: each with the active flag set;
+// a failed one is uncounted when its end node had counted it.
+MatchOutcome runAlternatives(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx,
+                             const GroupShape& shape, int32_t first, bool onlyFirst) {
+    OlkGroupFrame& frame = ctx->groups[shape.group];
+    int32_t start = first;
+    for (;;) {
+        frame.active = 1;
+        frame.pending = 0;
+        const MatchOutcome outcome = continueAt(start, position, remaining, ctx);
+        if (outcome != NoMatch) return outcome;
+        frame.active = 0;
+        const int32_t separator = onlyFirst ? -1 : nextAlternate(ctx, start, shape.end, shape.group);
+        if (separator >= 0) ctx->options = static_cast<uint32_t>(ctx->nodes[separator].extent);
+        if (frame.pending != 0) {
+            frame.pending = 0;
+            ++frame.minRemaining;
+            ++frame.maxRemaining;
+        }
+        wholeMatch(ctx).length = static_cast<int32_t>(position - wholeMatch(ctx).start);
+        frame.iterationStartRemaining = remaining;
+        if (separator < 0) return NoMatch;
+        start = separator + 1;
+    }
+}
+
+// One iteration of a conditional: the condition picks the one branch
+// tried; a missing second branch is an empty one.
+MatchOutcome runConditional(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx,
+                            const GroupShape& shape) {
+    const int32_t condition = shape.open + 1;
+    const OlkRegexNode& node = ctx->nodes[condition];
+    bool holds = false;
+    int32_t branches = condition + 1;
+    SlotRange conditionSlots{1, 0};
+    if (node.kind == NodeBackRef) {
+        const int32_t slot = node.value;
+        holds = slot >= 0 && slot < ctx->captureSlotCount && ctx->captures[slot].length != -1;
+    } else if (isGroupOpenKind(node.kind) && isSubProgramKind(node.kind) && node.kind != NodeAtomic) {
+        const int32_t conditionEnd = groupEndOf(ctx, condition);
+        if (conditionEnd < 0 || conditionEnd >= shape.end) return NoMatch;
+        conditionSlots = capturesInside(ctx, condition, conditionEnd);
+        holds = conditionHolds(position, remaining, ctx, condition, conditionEnd);
+        branches = conditionEnd + 1;
+    } else {
+        return NoMatch;
+    }
+    auto branch = [&] {
+        if (holds) return runAlternatives(position, remaining, ctx, shape, branches, true);
+        const int32_t separator = nextAlternate(ctx, branches, shape.end, shape.group);
+        if (separator < 0) return runAlternatives(position, remaining, ctx, shape, shape.end, true);
+        ctx->options = static_cast<uint32_t>(ctx->nodes[separator].extent);
+        return runAlternatives(position, remaining, ctx, shape, separator + 1, true);
+    };
+    // Groups the condition set must not outlive a branch that failed.
+    return restoreSlotsUnlessMatched(ctx, conditionSlots, branch);
+}
+
+MatchOutcome runIteration(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx,
+                          const GroupShape& shape) {
+    if (ctx->nodes[shape.open].kind == NodeConditional) return runConditional(position, remaining, ctx, shape);
+    return runAlternatives(position, remaining, ctx, shape, shape.open + 1, false);
+}
+
+}  // namespace
+
+MatchOutcome matchGroupStart(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+    if (stepRefused(ctx)) return Exhausted;
+    BudgetUnits unit(ctx);
+    GroupShape shape{};
+    if (!shapeOf(ctx, ctx->nodeIndex, &shape)) return NoMatch;
+    const OlkRegexNode& node = ctx->nodes[shape.open];
+    OlkGroupFrame& frame = ctx->groups[shape.group];
+    OlkCaptureSlot* slot = slotOf(ctx, shape);
+    if (node.kind == NodeOptionGroup) ctx->options = static_cast<uint32_t>(node.extra);
+
+    int32_t minimum = shape.minimum;
+    int32_t maximum = shape.maximum;
+    OlkCaptureSlot kept{};
+    if (ctx->reentryCount == 0) {
+        if (shape.repeated && minimum == 0 && maximum == 0)
+            return leaveGroup(position, remaining, ctx, shape, shape.end + 2, false);
+        frame = OlkGroupFrame{minimum, maximum, shape.open, remaining, 0, 0, 0, 0};
+        if (slot != nullptr) {
+            frame.captureSlot = node.extra;
+            kept = *slot;
+            *slot = OlkCaptureSlot{position, 0, 0};
+        }
+    } else {
+        --ctx->reentryCount;
+        minimum = frame.minRemaining;
+        maximum = frame.maxRemaining;
+        if (slot != nullptr) kept = *slot;
+    }
+
+    if (shape.lazy && minimum < 1) {
+        if (slot != nullptr && ctx->reentryCount == 0) *slot = kept;
+        if (leaveGroup(position, remaining, ctx, shape, shape.end + 2, true) == Matched) return Matched;
+    }
+    if (maximum > 0) {
+        const MatchOutcome outcome = runIteration(position, remaining, ctx, shape);
+        if (outcome != NoMatch) return outcome;
+    }
+    if (slot != nullptr) *slot = kept;
+    if (minimum > 0 || shape.lazy) return NoMatch;
+    if (ctx->nodes[shape.end].extra == -1) frame.maxRemaining = 1;
+    return leaveGroup(position, remaining, ctx, shape, afterGreedyRepeat(shape), false);
+}
+
+MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+    if (stepRefused(ctx)) return Exhausted;
+    const int32_t budgetOnEntry = ctx->recursionBudget;
+    BudgetUnits unit(ctx);
+    const int32_t end = ctx->nodeIndex;
+    const int32_t g = ctx->nodes[end].value;
+    if (!isGroupNumber(g)) return NoMatch;
+    OlkGroupFrame& frame = ctx->groups[g];
+    GroupShape shape{};
+    if (frame.openIndex < 0 || frame.openIndex >= end || !shapeOf(ctx, frame.openIndex, &shape) || shape.end != end)
+        return NoMatch;
+    const OlkRegexNode& open = ctx->nodes[shape.open];
+    OlkCaptureSlot* slot = slotOf(ctx, shape);
+    const uint32_t optionsOnEntry = ctx->options;
+
+    const int32_t iteration = frame.iterationStartRemaining - remaining;
+    int32_t accumulated = frame.lastIterationLength + iteration;
+    frame.iterationStartRemaining = remaining;
+    if (frame.active != 0) {
+        frame.active = 0;
+        --frame.minRemaining;
+        --frame.maxRemaining;
+        frame.lastIterationLength = iteration;
+        accumulated = iteration;
+    } else {
+        frame.lastIterationLength = accumulated;
+    }
+    if (slot != nullptr) *slot = OlkCaptureSlot{position - frame.lastIterationLength, accumulated, 0};
+
+    auto failed = [&] {
+        frame.lastIterationLength = accumulated;
+        frame.pending = 1;
+        ctx->options = optionsOnEntry;
+        return NoMatch;
+    };
+
+    if (accumulated == 0 || (frame.maxRemaining < 1 && !shape.lazy)) {
+        if (leaveGroup(position, remaining, ctx, shape, afterGroup(shape), false) == Matched) return Matched;
+        return failed();
+    }
+    if (budgetOnEntry == 0) {
+        // No budget for another iteration: the group is re-entered from its
+        // frame should its start run again.
+        ctx->budgetRanOut = 1;
+        ctx->nodeIndex = shape.open;
+        ctx->reentryCount = 1;
+        return failed();
+    }
+    BudgetUnits loopUnit(ctx);
+    if (open.kind == NodeOptionGroup) ctx->options = static_cast<uint32_t>(open.extra);
+    OlkCaptureSlot kept{};
+    if (slot != nullptr) kept = *slot;
+    if (frame.minRemaining <= 0 && shape.lazy) {
+        if (leaveGroup(position, remaining, ctx, shape, shape.end + 2, true) == Matched) return Matched;
+    }
+    if (frame.maxRemaining <= 0) return failed();
+    const MatchOutcome outcome = runIteration(position, remaining, ctx, shape);
+    if (outcome == Matched) return Matched;
+    if (outcome == Exhausted) return failed();
+    if (slot != nullptr) *slot = kept;
+    if (frame.minRemaining > 0 || shape.lazy) return failed();
+    if (ctx->nodes[shape.end].extra == -1) frame.maxRemaining = 1;
+    if (leaveGroup(position, remaining, ctx, shape, afterGroup(shape), false) == Matched) return Matched;
+    return failed();
+}
+
+MatchOutcome matchBackRef(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+    if (stepRefused(ctx)) return Exhausted;
+    BudgetUnits unit(ctx);
+    const int32_t index = ctx->nodeIndex;
+    const int32_t n = backRefElement(ctx, ctx->nodes[index].value)(position, remaining);
+    if (n < 0) return NoMatch;
+    wholeMatch(ctx).length += n;
+    if (continueAt(index + 1, position + n, remaining - n, ctx) == Matched) return Matched;
+    wholeMatch(ctx).length -= n;
+    return NoMatch;
+}
+
+}  // namespace olk

@@ -1,0 +1,260 @@
+// matchNodes: the dispatch of the interpreter, the single-element steps of
+// the consuming kinds and the zero-width kinds that need no step of their own.
+#include "pattern/matcher/interpreter.h"
+
+#include "pattern/matcher/elements.h"
+
+namespace olk {
+namespace {
+
+bool ignoresCase(const OlkMatchContext* ctx) { return (ctx->options & kOptIgnoreCase) != 0; }
+
+bool isTopLevel(const OlkMatchContext* ctx) { return ctx->endIndex >= ctx->nodeCount; }
+
+// The program (or the running alternative of it) is complete.
+MatchOutcome programEnded(const uint8_t* position, OlkMatchContext* ctx) {
+    if (!isTopLevel(ctx)) {
+        // A look-behind body holds only when it ends where the look-behind stands.
+        return ctx->bodyEnd != nullptr && position != ctx->bodyEnd ? NoMatch : Matched;
+    }
+    return ctx->requireNonEmpty == 1 && wholeMatch(ctx).length == 0 ? NoMatch : Matched;
+}
+
+// Bytes the element at the position takes for a consuming node, or kNoElement.
+int32_t singleElement(const OlkRegexNode& node, const uint8_t* p, int32_t remaining, const OlkMatchContext* ctx) {
+    switch (node.kind) {
+        case NodeChar:
+            return CharElement{node.value, ignoresCase(ctx)}(p, remaining);
+        case NodeAnyByte:
+            return AnyByteElement{}(p, remaining);
+        case NodeShorthand:
+            return ShorthandElement{selectShorthandTest(node.value, ctx->options)}(p, remaining);
+        case NodeCodePoint:
+            return CodePointElement{&node, ignoresCase(ctx)}(p, remaining);
+        case NodeCategory:
+        case NodeCodeRange:
+        case NodeRangeList:
+            return PropertyElement{&node, ignoresCase(ctx)}(p, remaining);
+        case NodeCluster:
+            return ClusterElement{}(p, remaining);
+        case NodeString: {
+            if (node.data == nullptr || node.extent > remaining) return kNoElement;
+            const BackRefElement literal{node.data, node.extent, ignoresCase(ctx)};
+            return literal(p, remaining);
+        }
+        default:
+            return kNoElement;
+    }
+}
+
+// The shorthand and any-byte steps treat an exhausted continuation as a
+// failed one; the other consuming kinds pass it on.
+bool passesExhaustionOn(uint32_t kind) { return kind != NodeShorthand && kind != NodeAnyByte; }
+
+MatchOutcome consumeOne(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, bool* keepGuardUnit) {
+    const int32_t index = ctx->nodeIndex;
+    const OlkRegexNode& node = ctx->nodes[index];
+    if (remaining == 0) return NoMatch;
+    const int32_t n = singleElement(node, position, remaining, ctx);
+    if (n < 0) return NoMatch;
+    wholeMatch(ctx).length += n;
+    const MatchOutcome outcome = continueAt(index + 1, position + n, remaining - n, ctx);
+    if (outcome == Matched) return Matched;
+    wholeMatch(ctx).length -= n;
+    if (outcome == Exhausted && passesExhaustionOn(node.kind)) {
+        *keepGuardUnit = true;
+        return Exhausted;
+    }
+    return NoMatch;
+}
+
+// The greedy any-byte loop runs inside matchNodes on a second budget unit.
+MatchOutcome repeatAnyByteInPlace(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+    BudgetUnits unit(ctx);
+    return repeatAnyByteGreedy(position, remaining, ctx);
+}
+
+MatchOutcome repeatAtom(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, uint32_t kind,
+                        bool lazy) {
+    switch (kind) {
+        case NodeChar:
+            return lazy ? repeatCharLazy(position, remaining, ctx) : repeatCharGreedy(position, remaining, ctx);
+        case NodeAnyByte:
+            return lazy ? repeatAnyByteLazy(position, remaining, ctx) : repeatAnyByteInPlace(position, remaining, ctx);
+        case NodeShorthand:
+            return lazy ? repeatShorthandLazy(position, remaining, ctx)
+                        : repeatShorthandGreedy(position, remaining, ctx);
+        case NodeCodePoint:
+            return lazy ? repeatCodePointLazy(position, remaining, ctx)
+                        : repeatCodePointGreedy(position, remaining, ctx);
+        case NodeCategory:
+        case NodeCodeRange:
+        case NodeRangeList:
+            return lazy ? repeatPropertyLazy(position, remaining, ctx)
+                        : repeatCodePointGreedy(position, remaining, ctx);
+        case NodeCluster:
+            return lazy ? repeatClusterLazy(position, remaining, ctx) : repeatClusterGreedy(position, remaining, ctx);
+        case NodeBackRef:
+            return lazy ? repeatBackRefLazy(position, remaining, ctx) : repeatBackRefGreedy(position, remaining, ctx);
+        default:
+            return NoMatch;
+    }
+}
+
+MatchOutcome matchAtom(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, bool* keepGuardUnit) {
+    const int32_t index = ctx->nodeIndex;
+    const OlkRegexNode& node = ctx->nodes[index];
+    const OlkRegexNode* repeat = repeatAt(ctx, index + 1);
+    if (repeat != nullptr) {
+        if (remaining == 0 && repeat->value > 0) return NoMatch;
+        return repeatAtom(position, remaining, ctx, node.kind, repeat->kind == NodeLazyRepeat);
+    }
+    if (node.kind == NodeBackRef) return matchBackRef(position, remaining, ctx);
+    return consumeOne(position, remaining, ctx, keepGuardUnit);
+}
+
+MatchOutcome matchClass(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+    const OlkRegexNode& header = ctx->nodes[ctx->nodeIndex];
+    if (header.extent < 0 || header.extent >= ctx->endIndex - ctx->nodeIndex) return NoMatch;
+    const OlkRegexNode* repeat = repeatAt(ctx, ctx->nodeIndex + header.extent + 1);
+    if (repeat == nullptr) return repeatClassGreedy(position, remaining, ctx, 1, 1);
+    if (repeat->kind == NodeLazyRepeat) return repeatClassLazy(position, remaining, ctx, repeat->value, repeat->extent);
+    return repeatClassGreedy(position, remaining, ctx, repeat->value, repeat->extent);
+}
+
+MatchOutcome matchAtomicGroup(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+    const int32_t end = groupEndOf(ctx, ctx->nodeIndex);
+    if (end < 0) return NoMatch;
+    const OlkRegexNode* repeat = repeatAt(ctx, end + 1);
+    if (repeat == nullptr) return matchAtomic(position, remaining, ctx, 1, 1);
+    if (repeat->kind == NodeLazyRepeat) return matchAtomicLazy(position, remaining, ctx, repeat->value, repeat->extent);
+    return matchAtomic(position, remaining, ctx, repeat->value, repeat->extent);
+}
+
+// A NodeAlternate of group g closes the group's running alternative.
+MatchOutcome closeAlternative(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t g) {
+    if (!isGroupNumber(g)) return NoMatch;
+    const int32_t open = ctx->groups[g].openIndex;
+    if (open < 0 || open >= ctx->nodeIndex || ctx->nodes[open].value != g) return NoMatch;
+    if (!isGroupOpenKind(ctx->nodes[open].kind)) return NoMatch;
+    const int32_t end = groupEndOf(ctx, open);
+    if (end < 0) return NoMatch;
+    ctx->nodeIndex = end;
+    return matchGroupEnd(position, remaining, ctx);
+}
+
+MatchOutcome dispatch(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, bool* keepGuardUnit) {
+    for (;;) {
+        const int32_t index = ctx->nodeIndex;
+        if (index >= ctx->endIndex) return programEnded(position, ctx);
+        if (remaining < 0) return NoMatch;
+        const OlkRegexNode& node = ctx->nodes[index];
+        switch (node.kind) {
+            case NodeSetOptions:
+                ctx->options = static_cast<uint32_t>(node.value);
+                ctx->nodeIndex = index + 1;
+                continue;
+            case NodeAssert: {
+                const OlkRegexNode* repeat = repeatAt(ctx, index + 1);
+                if (repeat != nullptr && repeat->value == 0) {
+                    ctx->nodeIndex = index + 2;
+                    continue;
+                }
+                if (!testAssertion(position, remaining, ctx)) return NoMatch;
+                ctx->nodeIndex = index + 1;
+                continue;
+            }
+            case NodeAlternate:
+                if (node.value == 0) return isTopLevel(ctx) ? programEnded(position, ctx) : NoMatch;
+                if (node.value < 0) return programEnded(position, ctx);
+                return closeAlternative(position, remaining, ctx, node.value);
+            case NodeGroupEnd:
+                // Ends of look-around and atomic groups are never a step.
+                if (node.value <= 0) return NoMatch;
+                return matchGroupEnd(position, remaining, ctx);
+            case NodeChar:
+            case NodeString:
+            case NodeShorthand:
+            case NodeAnyByte:
+            case NodeCodePoint:
+            case NodeCategory:
+            case NodeCodeRange:
+            case NodeRangeList:
+            case NodeCluster:
+            case NodeBackRef:
+                return matchAtom(position, remaining, ctx, keepGuardUnit);
+            case NodeClass:
+                return matchClass(position, remaining, ctx);
+            case NodeOptionGroup:
+            case NodeConditional:
+            case NodeCapture:
+            case NodeGroup:
+                return matchGroupStart(position, remaining, ctx);
+            case NodeLookAhead:
+            case NodeNegLookAhead:
+                return matchLookAhead(position, remaining, ctx);
+            case NodeLookBehind:
+            case NodeNegLookBehind:
+                return matchLookBehind(position, remaining, ctx);
+            case NodeAtomic:
+                return matchAtomicGroup(position, remaining, ctx);
+            default:
+                return NoMatch;
+        }
+    }
+}
+
+bool isWordByte(uint8_t b) { return testWordByte(b) >= 0; }
+
+}  // namespace
+
+MatchOutcome matchNodes(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+    if (stepRefused(ctx)) {
+        --ctx->depthGuard;
+        return Exhausted;
+    }
+    if (ctx->depthGuard - 1 < 0) {
+        ctx->budgetRanOut = 1;
+        return NoMatch;
+    }
+    --ctx->recursionBudget;
+    --ctx->depthGuard;
+    bool keepGuardUnit = false;
+    const MatchOutcome outcome = dispatch(position, remaining, ctx, &keepGuardUnit);
+    ++ctx->recursionBudget;
+    if (!keepGuardUnit) ++ctx->depthGuard;
+    return outcome;
+}
+
+bool testAssertion(const uint8_t* position, int32_t remaining, const OlkMatchContext* ctx) {
+    const bool atStart = position == ctx->subjectStart;
+    const bool atEnd = remaining == 0;
+    const bool multiLine = (ctx->options & kOptMultiLine) != 0;
+    const bool newlineBefore = !atStart && position[-1] == 0x0A;
+    const bool finalNewline = remaining == 1 && position[0] == 0x0A;
+    switch (ctx->nodes[ctx->nodeIndex].value) {
+        case 'A':
+        case 'G':
+            return atStart;
+        case 'b':
+        case 'B': {
+            const bool wordBefore = !atStart && isWordByte(position[-1]);
+            const bool wordAt = !atEnd && isWordByte(position[0]);
+            return (wordBefore != wordAt) == (ctx->nodes[ctx->nodeIndex].value == 'b');
+        }
+        case 'Z':
+            return atEnd || finalNewline;
+        case 'z':
+            return atEnd;
+        case '^':
+            return multiLine ? atStart || (remaining > 0 && newlineBefore) : atStart;
+        case '$':
+            return multiLine ? atEnd || position[0] == 0x0A : atEnd || finalNewline;
+        case kAssertLeadingWildcard:
+            return atStart || newlineBefore;
+        default:
+            return false;
+    }
+}
+
+}  // namespace olk

@@ -1,0 +1,147 @@
+// The steps of the backtracking interpreter and the bookkeeping they share.
+// matchNodes dispatches on the node kind; every other step is called only
+// from matchNodes (or from itself) and continues the program by calling
+// matchNodes again, so backtracking is the return path of these calls.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "pattern/matcher/match_context.h"
+
+namespace olk {
+
+MatchOutcome matchNodes(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+
+// Zero-width test of the NodeAssert at the context's node index.
+bool testAssertion(const uint8_t* position, int32_t remaining, const OlkMatchContext* ctx);
+
+MatchOutcome matchGroupStart(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome matchBackRef(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome matchLookAhead(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome matchLookBehind(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome matchAtomic(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+                         int32_t maximum);
+MatchOutcome matchAtomicLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+                             int32_t maximum);
+
+// Repetition of one atom; the atom is at the node index, its repeat node
+// right behind it, the continuation after that.
+MatchOutcome repeatCharGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome repeatCharLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome repeatAnyByteGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome repeatAnyByteLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome repeatShorthandGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome repeatShorthandLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome repeatCodePointGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome repeatCodePointLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome repeatPropertyLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome repeatClusterGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome repeatClusterLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome repeatBackRefGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome repeatBackRefLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+// The class steps; a class without a repeat node runs the greedy one with 1, 1.
+MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+                               int32_t maximum);
+MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+                             int32_t maximum);
+
+// --- Budget and stack ---------------------------------------------------------
+
+// Every step starts here.  A negative budget, or a stack that has reached
+// its floor, ends the path as Exhausted, and the search learns of it.
+[[gnu::always_inline]] inline bool stepRefused(OlkMatchContext* ctx) {
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (ctx->recursionBudget >= 0 && here >= ctx->stackLimit) return false;
+    ctx->budgetRanOut = 1;
+    return true;
+}
+
+// Holds units of the recursion budget for the lifetime of a step.
+class BudgetUnits {
+public:
+    explicit BudgetUnits(OlkMatchContext* ctx, int32_t units = 1) : ctx_(ctx), units_(units) {
+        ctx_->recursionBudget -= units_;
+    }
+    ~BudgetUnits() { ctx_->recursionBudget += units_; }
+    BudgetUnits(const BudgetUnits&) = delete;
+    BudgetUnits& operator=(const BudgetUnits&) = delete;
+
+private:
+    OlkMatchContext* ctx_;
+    int32_t units_;
+};
+
+// --- Shared bookkeeping ---------------------------------------------------------
+
+inline OlkCaptureSlot& wholeMatch(OlkMatchContext* ctx) { return ctx->captures[0]; }
+
+inline MatchOutcome continueAt(int32_t index, const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+    ctx->nodeIndex = index;
+    return matchNodes(position, remaining, ctx);
+}
+
+// The repeat node right behind index, when it lies inside the running program.
+inline const OlkRegexNode* repeatAt(const OlkMatchContext* ctx, int32_t index) {
+    if (index < 0 || index >= ctx->endIndex || !isRepeatKind(ctx->nodes[index].kind)) return nullptr;
+    return &ctx->nodes[index];
+}
+
+// Index of the next NodeAlternate carrying `value` in [from, end), or -1.
+inline int32_t nextAlternate(const OlkMatchContext* ctx, int32_t from, int32_t end, int32_t value) {
+    for (int32_t i = from; i < end; ++i)
+        if (ctx->nodes[i].kind == NodeAlternate && ctx->nodes[i].value == value) return i;
+    return -1;
+}
+
+inline bool isGroupNumber(int32_t g) { return g >= 1 && g < kMaxGroups; }
+inline bool isCaptureSlot(int32_t slot) { return slot >= 1 && slot < kMaxGroups; }
+
+// Index of the end node of the group opened at `open`, or -1 when the
+// program does not hold a matching end node inside the running program.
+inline int32_t groupEndOf(const OlkMatchContext* ctx, int32_t open) {
+    const OlkRegexNode& node = ctx->nodes[open];
+    if (node.extent < 0 || node.extent >= ctx->endIndex - open - 1) return -1;
+    const int32_t end = open + node.extent + 1;
+    const OlkRegexNode& endNode = ctx->nodes[end];
+    return endNode.kind == NodeGroupEnd && endNode.value == node.value ? end : -1;
+}
+
+// --- Capture slots a body can change -------------------------------------------
+
+struct SlotRange {
+    int32_t first;
+    int32_t last;  // inclusive; empty when first > last
+};
+
+// The slots of the capturing groups between open and end.
+inline SlotRange capturesInside(const OlkMatchContext* ctx, int32_t open, int32_t end) {
+    SlotRange range{kMaxGroups, 0};
+    for (int32_t i = open + 1; i < end; ++i) {
+        const OlkRegexNode& node = ctx->nodes[i];
+        if (node.kind != NodeCapture || !isCaptureSlot(node.extra)) continue;
+        if (node.extra < range.first) range.first = node.extra;
+        if (node.extra > range.last) range.last = node.extra;
+    }
+    return range;
+}
+
+// Runs `run` and, unless it matched, puts the slots of `range` back as they
+// were.  A body that matched and was then abandoned by the path after it
+// must not leave its groups set.  The slots are kept a few at a time on the
+// stack, one frame per few slots.
+template <class Run>
+MatchOutcome restoreSlotsUnlessMatched(OlkMatchContext* ctx, SlotRange range, Run& run) {
+    constexpr int32_t kKept = 8;
+    if (range.first > range.last) return run();
+    OlkCaptureSlot kept[kKept];
+    const int32_t count = range.last - range.first + 1 < kKept ? range.last - range.first + 1 : kKept;
+    std::memcpy(kept, &ctx->captures[range.first], sizeof(OlkCaptureSlot) * count);
+    const SlotRange rest{range.first + count, range.last};
+    const MatchOutcome outcome = restoreSlotsUnlessMatched(ctx, rest, run);
+    if (outcome != Matched) std::memcpy(&ctx->captures[range.first], kept, sizeof(OlkCaptureSlot) * count);
+    return outcome;
+}
+
+}  // namespace olk
