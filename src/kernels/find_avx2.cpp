@@ -226,7 +226,7 @@ int32_t findByte(const uint8_t* src, int32_t len, uint8_t value) {
             const __m256i m2 = _mm256_cmpeq_epi8(load32Aligned(src + pos + 64), needle);
             const __m256i m3 = _mm256_cmpeq_epi8(load32Aligned(src + pos + 96), needle);
             const __m256i any = _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3));
-            if (_mm256_testz_si256(any, any)) continue;
+            if (_mm256_movemask_epi8(any) == 0) continue;
             const __m256i parts[4] = {m0, m1, m2, m3};
             for (size_t i = 0; i < 4; ++i)
                 if (uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(parts[i])))
@@ -277,9 +277,9 @@ int32_t findSubstring(const uint8_t* src, int32_t len, const uint8_t* pattern, i
             if (int32_t found = firstVerified(src, 0, candidates, verify); found >= 0) return found;
         }
         for (; positions - pos >= 32; pos += 32) {
-            const uint32_t firstHits = mask32(load32Aligned(src + pos), first);
-            if (firstHits == 0) continue;
-            const uint32_t candidates = firstHits & mask32(load32(src + pos + m - 1), last);
+            const uint32_t candidates =
+                mask32(load32Aligned(src + pos), first) & mask32(load32(src + pos + m - 1), last);
+            if (candidates == 0) continue;
             if (int32_t found = firstVerified(src, pos, candidates, verify); found >= 0) return found;
         }
     }
@@ -323,9 +323,9 @@ int32_t findSubstringReverse(const uint8_t* src, int32_t len, const uint8_t* pat
             end -= misalign;
         }
         for (; end >= 16; end -= 16) {
-            const uint32_t firstHits = mask16(load16Aligned(src + end - 16), first);
-            if (firstHits == 0) continue;
-            const uint32_t candidates = firstHits & mask16(load16(src + end - 16 + m - 1), last);
+            const uint32_t candidates =
+                mask16(load16Aligned(src + end - 16), first) & mask16(load16(src + end - 16 + m - 1), last);
+            if (candidates == 0) continue;
             if (int32_t found = lastVerified(src, end - 16, candidates, verify); found >= 0) return found;
         }
     }
@@ -351,16 +351,23 @@ int32_t findSubstringReverse(const uint8_t* src, int32_t len, const uint8_t* pat
     return -1;
 }
 
-// Aligned 32-byte loads never cross a page, so the bytes they take in past
-// the terminator (ignored here) cannot fault; the address sanitizer would
-// still report them, hence the attribute.
-__attribute__((no_sanitize_address)) int32_t zeroTerminatedLength(const uint8_t* text) {
-    const __m256i zero = _mm256_setzero_si256();
+// An aligned 32-byte load never crosses a page, so the bytes it takes in past
+// the terminator cannot fault; they are ignored.  The load is written in asm
+// because the address sanitizer would report those bytes as out of bounds.
+namespace {
+uint32_t zeroMask(const uint8_t* alignedBlock) {
+    __m256i bytes;
+    asm("vmovdqa %1, %0" : "=x"(bytes) : "m"(*reinterpret_cast<const __m256i*>(alignedBlock)));
+    return mask32(bytes, _mm256_setzero_si256());
+}
+}  // namespace
+
+int32_t zeroTerminatedLength(const uint8_t* text) {
     const uint8_t* block = reinterpret_cast<const uint8_t*>(addr(text) & ~uintptr_t(31));
     const uint32_t skipped = static_cast<uint32_t>(text - block);
-    if (uint32_t mask = mask32(load32Aligned(block), zero) >> skipped) return static_cast<int32_t>(lowestBit(mask));
+    if (uint32_t mask = zeroMask(block) >> skipped) return static_cast<int32_t>(lowestBit(mask));
     for (size_t counted = 32 - skipped; counted < static_cast<size_t>(INT32_MAX); counted += 32) {
-        if (uint32_t mask = mask32(load32Aligned(text + counted), zero)) {
+        if (uint32_t mask = zeroMask(text + counted)) {
             const size_t length = counted + lowestBit(mask);
             return length < static_cast<size_t>(INT32_MAX) ? static_cast<int32_t>(length) : INT32_MAX;
         }
