@@ -24,8 +24,9 @@ int32_t bytesToBoundary(const uint8_t* p) {
 }
 
 // Shared block scheme of both shift kernels: for 16 bytes or more, one
-// unaligned head block when dst is misaligned, then aligned blocks; the
-// rest in steps of 8 and 4 and a last gathered 1 to 3 bytes.
+// unaligned head block when dst is misaligned, then aligned blocks (two per
+// round while they last); the rest in steps of 8 and 4 and a last gathered
+// 1 to 3 bytes.
 void shiftRange(const uint8_t* src, uint8_t* dst, int32_t len, const RangeShiftLanes& lanes) {
     if (len >= 16) {
         const int32_t advance = bytesToBoundary(dst);
@@ -33,7 +34,16 @@ void shiftRange(const uint8_t* src, uint8_t* dst, int32_t len, const RangeShiftL
             storeU(dst, applyShift(loadU(src), lanes));
             src += advance, dst += advance, len -= advance;
         }
-        for (; len >= 16; src += 16, dst += 16, len -= 16) storeA(dst, applyShift(loadU(src), lanes));
+        for (; len >= 32; src += 32, dst += 32, len -= 32) {
+            const __m128i low = applyShift(loadU(src), lanes);
+            const __m128i high = applyShift(loadU(src + 16), lanes);
+            storeA(dst, low);
+            storeA(dst + 16, high);
+        }
+        if (len >= 16) {
+            storeA(dst, applyShift(loadU(src), lanes));
+            src += 16, dst += 16, len -= 16;
+        }
     }
     if (len >= 8) {
         store8(dst, applyShift(load8(src), lanes));

@@ -39,10 +39,11 @@ struct Equality {
 // Equality lanes of one 64-byte block, as four 16-byte parts.
 struct Block64 {
     __m128i part[4];
-    bool allEqual() const {
-        const __m128i all = _mm_and_si128(_mm_and_si128(part[0], part[1]), _mm_and_si128(part[2], part[3]));
-        return _mm_movemask_epi8(all) == 0xFFFF;
+    // All-ones lanes where every part is equal.
+    __m128i equalLanes() const {
+        return _mm_and_si128(_mm_and_si128(part[0], part[1]), _mm_and_si128(part[2], part[3]));
     }
+    bool allEqual() const { return _mm_movemask_epi8(equalLanes()) == 0xFFFF; }
 };
 
 template <bool kAlignedB>
@@ -119,11 +120,7 @@ int32_t compareExact(const uint8_t* a, const uint8_t* b, int32_t len) {
     // Two 64-byte blocks per round, tested together, keep the loop short.
     for (; len >= 128; a += 128, b += 128, len -= 128) {
         const Block64 low = compare64<true>(a, b), high = compare64<true>(a + 64, b + 64);
-        const __m128i both = _mm_and_si128(_mm_and_si128(_mm_and_si128(low.part[0], low.part[1]),
-                                                         _mm_and_si128(low.part[2], low.part[3])),
-                                           _mm_and_si128(_mm_and_si128(high.part[0], high.part[1]),
-                                                         _mm_and_si128(high.part[2], high.part[3])));
-        if (_mm_movemask_epi8(both) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(_mm_and_si128(low.equalLanes(), high.equalLanes())) == 0xFFFF) continue;
         if (!low.allEqual()) return reportBlock<Report>(a, b, low);
         return reportBlock<Report>(a + 64, b + 64, high);
     }

@@ -145,6 +145,22 @@ void expectAllAgree(const uint8_t* a, const uint8_t* b, int32_t len, const std::
     }
 }
 
+// Every pair of byte values, alone and inside a longer string, so that
+// the folding range is exact at both of its ends and for the high bytes.
+TEST(Compare, EveryBytePairMatchesTheModel) {
+    uint8_t a[40], b[40];
+    std::memset(a, 'k', sizeof a);
+    std::memset(b, 'K', sizeof b);
+    for (int x = 0; x < 256; ++x) {
+        for (int y = 0; y < 256; ++y) {
+            a[20] = static_cast<uint8_t>(x);
+            b[20] = static_cast<uint8_t>(y);
+            expectAllAgree(a + 20, b + 20, 1, "bytes " + std::to_string(x) + "/" + std::to_string(y));
+            expectAllAgree(a, b, 40, "bytes " + std::to_string(x) + "/" + std::to_string(y) + " in 40");
+        }
+    }
+}
+
 TEST(Compare, MatchesTheByteModelAtEveryLength) {
     std::mt19937 rng(7);
     for (int32_t len = 0; len <= 300; ++len) {
