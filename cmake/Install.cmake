@@ -4,11 +4,10 @@ include(CMakePackageConfigHelpers)
 
 install(FILES ${PROJECT_SOURCE_DIR}/include/olkch.h ${PROJECT_SOURCE_DIR}/include/olkch.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(TARGETS olkch EXPORT olkchTargets
+# The core library is loaded beside olkch; its stand-in installs with it.
+install(TARGETS olkch olkcore EXPORT olkchTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-# The core library is loaded beside olkch; its stand-in installs with it.
-install(TARGETS olkcore LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/olkch)
 install(EXPORT olkchTargets NAMESPACE olkch:: DESTINATION ${config_dir})
