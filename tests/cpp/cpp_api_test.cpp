@@ -89,7 +89,7 @@ TEST(CppRegex, ReplaceGrowsItsBufferAndSpanArray) {
     olk::Regex re("a", "g");
     std::string text(5000, 'a');
     std::string out = re.replace(text, "<$&$&>");
-    EXPECT_EQ(out.size(), 5u * 5000);
+    EXPECT_EQ(out.size(), 4u * 5000);
     EXPECT_EQ(out.substr(0, 10), "<aa><aa><a");
     olk::Regex first("(\\d+)");
     EXPECT_EQ(first.replace("x 12 y 34", "[$1]"), "x [12] y 34");
