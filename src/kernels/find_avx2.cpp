@@ -351,28 +351,64 @@ int32_t findSubstringReverse(const uint8_t* src, int32_t len, const uint8_t* pat
     return -1;
 }
 
-// An aligned 32-byte load never crosses a page, so the bytes it takes in past
-// the terminator cannot fault; they are ignored.  The load is written in asm
-// because the address sanitizer would report those bytes as out of bounds.
+// Zero-terminated texts: an aligned load never crosses a page, so the bytes
+// it takes in past the terminator cannot fault; they are ignored.  Groups of
+// four blocks start at 128-byte boundaries for the same reason.  The loads
+// are written in asm because the address sanitizer would report those bytes.
 namespace {
-uint32_t zeroMask(const uint8_t* alignedBlock) {
+__m256i loadBlockPastTerminator(const uint8_t* alignedBlock) {
     __m256i bytes;
     asm("vmovdqa %1, %0" : "=x"(bytes) : "m"(*reinterpret_cast<const __m256i*>(alignedBlock)));
-    return mask32(bytes, _mm256_setzero_si256());
+    return bytes;
+}
+
+struct ZeroStops {
+    __m256i operator()(const uint8_t* block) const {
+        return _mm256_cmpeq_epi8(loadBlockPastTerminator(block), _mm256_setzero_si256());
+    }
+};
+
+// Bytes equal to the value or zero: min(x ^ value, x) is 0 exactly for those.
+struct ValueOrZeroStops {
+    __m256i needle;
+    __m256i operator()(const uint8_t* block) const {
+        const __m256i bytes = loadBlockPastTerminator(block);
+        return _mm256_cmpeq_epi8(_mm256_min_epu8(_mm256_xor_si256(bytes, needle), bytes), _mm256_setzero_si256());
+    }
+};
+
+inline uint32_t movemask(__m256i v) { return static_cast<uint32_t>(_mm256_movemask_epi8(v)); }
+
+// Offset from text of the first stop byte; INT32_MAX or more when none lies
+// before that offset.
+template <class Stops>
+size_t firstStop(const uint8_t* text, const Stops& stops) {
+    const uint8_t* block = reinterpret_cast<const uint8_t*>(addr(text) & ~uintptr_t(31));
+    const uint32_t skipped = static_cast<uint32_t>(text - block);
+    if (uint32_t mask = movemask(stops(block)) >> skipped) return lowestBit(mask);
+    size_t counted = 32 - skipped;
+    for (; (addr(text + counted) & 127) != 0; counted += 32)
+        if (uint32_t mask = movemask(stops(text + counted))) return counted + lowestBit(mask);
+    for (; counted < static_cast<size_t>(INT32_MAX); counted += 128) {
+        const __m256i parts[4] = {stops(text + counted), stops(text + counted + 32), stops(text + counted + 64),
+                                  stops(text + counted + 96)};
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(parts[0], parts[1]), _mm256_or_si256(parts[2], parts[3]));
+        if (movemask(any) == 0) continue;
+        for (size_t i = 0; i < 4; ++i)
+            if (uint32_t mask = movemask(parts[i])) return counted + 32 * i + lowestBit(mask);
+    }
+    return counted;
 }
 }  // namespace
 
 int32_t zeroTerminatedLength(const uint8_t* text) {
-    const uint8_t* block = reinterpret_cast<const uint8_t*>(addr(text) & ~uintptr_t(31));
-    const uint32_t skipped = static_cast<uint32_t>(text - block);
-    if (uint32_t mask = zeroMask(block) >> skipped) return static_cast<int32_t>(lowestBit(mask));
-    for (size_t counted = 32 - skipped; counted < static_cast<size_t>(INT32_MAX); counted += 32) {
-        if (uint32_t mask = zeroMask(text + counted)) {
-            const size_t length = counted + lowestBit(mask);
-            return length < static_cast<size_t>(INT32_MAX) ? static_cast<int32_t>(length) : INT32_MAX;
-        }
-    }
-    return INT32_MAX;
+    const size_t length = firstStop(text, ZeroStops{});
+    return length < static_cast<size_t>(INT32_MAX) ? static_cast<int32_t>(length) : INT32_MAX;
+}
+
+int32_t findByteBeforeZero(const uint8_t* text, uint8_t value) {
+    const size_t at = firstStop(text, ValueOrZeroStops{_mm256_set1_epi8(static_cast<char>(value))});
+    return at < static_cast<size_t>(INT32_MAX) && text[at] == value ? static_cast<int32_t>(at) : -1;
 }
 
 }  // namespace olk::kernels

@@ -20,4 +20,8 @@ int32_t findSubstringReverse(const uint8_t* src, int32_t len, const uint8_t* pat
 // a text with no zero among its first INT32_MAX bytes counts as that long.
 int32_t zeroTerminatedLength(const uint8_t* text);
 
+// Index of the first byte equal to value (not 0) before the first zero byte,
+// or -1; the same as findByte over the zero-terminated length, in one pass.
+int32_t findByteBeforeZero(const uint8_t* text, uint8_t value);
+
 }  // namespace olk::kernels

@@ -60,8 +60,7 @@ OlkResult olksFind_Z_8u(const uint8_t* src, const uint8_t* find, int32_t* index)
 
 OlkResult olksFindC_Z_8u(const uint8_t* src, uint8_t value, int32_t* index) {
     if (src == nullptr || index == nullptr) return olkResultNullPtr;
-    const int32_t len = kernels::zeroTerminatedLength(src);
-    *index = value == 0 ? len : kernels::findByte(src, len, value);
+    *index = value == 0 ? kernels::zeroTerminatedLength(src) : kernels::findByteBeforeZero(src, value);
     return olkResultOk;
 }
 

@@ -185,17 +185,20 @@ TEST(FindResults, ZeroTerminatedSearchStopsAtTheTerminator) {
     EXPECT_EQ(index, 1);
 }
 
-// A long zero-terminated text: the counting loop crosses many blocks and
-// the terminator lands at every offset of a block.
+// A long zero-terminated text: the scan crosses many blocks and the
+// terminator lands at every offset of a block.
 TEST(FindResults, ZeroTerminatedLengthAtEveryOffset) {
     std::vector<uint8_t> storage(4096 + 128, 'x');
     for (size_t start = 0; start < 64; ++start) {
         for (size_t len : {size_t{0}, size_t{1}, size_t{31}, size_t{32}, size_t{33}, size_t{1000}, size_t{4000}}) {
             std::fill(storage.begin(), storage.end(), 'x');
             storage[start + len] = 0;
+            storage[start + len + 1] = 'z';  // past the terminator: never reported
             int32_t index = kUntouched;
             ASSERT_EQ(olksFindC_Z_8u(storage.data() + start, 0, &index), olkResultOk);
             EXPECT_EQ(index, int32_t(len)) << "start " << start;
+            EXPECT_EQ(olksFindC_Z_8u(storage.data() + start, 'z', &index), olkResultOk);
+            EXPECT_EQ(index, -1) << "start " << start;
             if (len == 0) continue;
             storage[start + len - 1] = 'y';
             EXPECT_EQ(olksFindC_Z_8u(storage.data() + start, 'y', &index), olkResultOk);
