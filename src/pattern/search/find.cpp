@@ -6,6 +6,7 @@
 #include "pattern/search/literals.h"
 #include "pattern/search/program_facts.h"
 #include "pattern/search/search.h"
+#include "pattern/search/start_filter.h"
 
 namespace olk {
 namespace {
@@ -16,6 +17,7 @@ struct SearchRun {
     const uint8_t* start;  // the working text
     int32_t length;
     Anchoring anchoring;
+    StartFilter filter;
 };
 
 int32_t smaller(int32_t a, int32_t b) { return a < b ? a : b; }
@@ -26,8 +28,20 @@ bool ignoresCase(uint32_t options) { return (options & kOptIgnoreCase) != 0; }
 // flagged a pruned path; either way no result of this search is final.
 bool budgetRanOut(const OlkMatchContext& ctx) { return ctx.depthGuard < 0 || ctx.budgetRanOut != 0; }
 
+// With a start filter the matcher runs only at candidate positions, each
+// as a one-position attempt; the positions skipped are ones where the first
+// construct fails at once.
 MatchOutcome attempt(SearchRun& run, const uint8_t* position, int32_t remaining) {
-    return matchAttempt(position, remaining, &run.ctx, run.anchoring.startMode, run.anchoring.firstSeparator);
+    if (!run.filter.active)
+        return matchAttempt(position, remaining, &run.ctx, run.anchoring.startMode, run.anchoring.firstSeparator);
+    const uint8_t* end = position + remaining;
+    for (const uint8_t* p = nextStartCandidate(run.filter, position, end); p < end;
+         p = nextStartCandidate(run.filter, p + 1, end)) {
+        const MatchOutcome outcome = matchAttempt(p, static_cast<int32_t>(end - p), &run.ctx, kStartAtFirstOnly,
+                                                  run.anchoring.firstSeparator);
+        if (outcome != NoMatch) return outcome;
+    }
+    return NoMatch;
 }
 
 void cutAfterRequiredLiteral(SearchRun& run) {
@@ -169,8 +183,8 @@ OlkResult globalSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans, G
 
 }  // namespace
 
-OlkResult searchPattern(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,
-                        int32_t* numSpans, GlobalSpans perMatch) {
+OlkResult searchPatternWith(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,
+                            int32_t* numSpans, GlobalSpans perMatch, bool startFilter) {
     if (*numSpans < 1) return olkResultSize;
     if (state->header.marker != kPatternMarker) return olkResultNotPattern;
     SearchRun run;
@@ -185,7 +199,14 @@ OlkResult searchPattern(const uint8_t* src, int32_t srcLen, OlkPatternState* sta
         return olkResultOk;
     if (shortcut == kShortcutLeadingLiteral) jumpToLeadingLiteral(run);
     run.anchoring = anchoringOf(state->nodes(), state->header.nodeCount, static_cast<uint32_t>(state->header.options));
+    run.filter.active = false;
+    if (startFilter) buildStartFilter(state, &run.ctx, run.anchoring.startMode, &run.filter);
     return global ? globalSearch(run, spans, numSpans, perMatch) : singleSearch(run, spans, numSpans);
+}
+
+OlkResult searchPattern(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,
+                        int32_t* numSpans, GlobalSpans perMatch) {
+    return searchPatternWith(src, srcLen, state, spans, numSpans, perMatch, true);
 }
 
 OlkResult olksRegExpFind_8u(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,

@@ -18,4 +18,9 @@ enum class GlobalSpans : int32_t {
 OlkResult searchPattern(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,
                         int32_t* numSpans, GlobalSpans perMatch);
 
+// The same search with the start-position filter on or off; the results
+// are identical, which the tests check.
+OlkResult searchPatternWith(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,
+                            int32_t* numSpans, GlobalSpans perMatch, bool startFilter);
+
 }  // namespace olk

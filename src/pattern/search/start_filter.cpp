@@ -1,0 +1,170 @@
+#include "pattern/search/start_filter.h"
+
+#include <cstring>
+
+#include "pattern/matcher/char_tests.h"
+#include "pattern/pattern_state.h"
+
+namespace olk {
+namespace {
+
+// Below this budget a failing first construct might itself run out of
+// budget, which the attempt loop would report; so the filter stays off.
+inline constexpr int32_t kBudgetMargin = 64;
+inline constexpr int kMaxGroupNesting = 8;
+
+enum class FirstBytes { Determined, Nullable, Unknown };
+
+struct FirstSetBuilder {
+    const OlkRegexNode* nodes;
+    OlkMatchContext* ctx;  // options and nodes for the class test
+    StartFilter* filter;
+
+    void add(int b) { filter->bytes[b >> 6] |= uint64_t{1} << (b & 63); }
+
+    void addLiteralByte(uint8_t value, uint32_t options) {
+        add(value);
+        if (!(options & kOptIgnoreCase)) return;
+        for (int b = 0; b < 256; ++b)
+            if (sameByteCaseBlind(static_cast<uint8_t>(b), value)) add(b);
+    }
+
+    void addShorthand(int32_t shorthand, uint32_t options) {
+        const ByteTest test = selectShorthandTest(shorthand, options);
+        for (int b = 0; b < 256; ++b)
+            if (test(static_cast<uint8_t>(b)) >= 0) add(b);
+    }
+
+    // Bytes below 0xC0 read as one character, so the class test on that byte
+    // alone is exact; a lead byte of a longer sequence is always admitted.
+    void addClass(int32_t classIndex, uint32_t options) {
+        const uint32_t saved = ctx->options;
+        ctx->options = options;
+        for (int b = 0; b < 256; ++b) {
+            const uint8_t byte = static_cast<uint8_t>(b);
+            int32_t taken = 0;
+            if (b >= 0xC0 || testClassItems(&byte, 1, ctx, classIndex, &taken) >= 0) add(b);
+        }
+        ctx->options = saved;
+    }
+
+    bool optionalAt(int32_t repeatIndex, int32_t end) const {
+        return repeatIndex < end && isRepeatKind(nodes[repeatIndex].kind) && nodes[repeatIndex].value < 1;
+    }
+
+    FirstBytes group(int32_t open, uint32_t options, int depth) {
+        const OlkRegexNode& node = nodes[open];
+        const int32_t bodyEnd = open + 1 + node.extent;
+        bool nullable = false;
+        int32_t start = open + 1;
+        uint32_t alternativeOptions = options;
+        for (int32_t i = start; i <= bodyEnd; ++i) {
+            if (i < bodyEnd && !(nodes[i].kind == NodeAlternate && nodes[i].value == node.value)) {
+                i = stepOverConstruct(nodes, i, bodyEnd) - 1;
+                continue;
+            }
+            const FirstBytes alternative = sequence(start, i, alternativeOptions, depth + 1);
+            if (alternative == FirstBytes::Unknown) return alternative;
+            nullable |= alternative == FirstBytes::Nullable;
+            if (i < bodyEnd) alternativeOptions = static_cast<uint32_t>(nodes[i].extent);
+            start = i + 1;
+        }
+        return nullable ? FirstBytes::Nullable : FirstBytes::Determined;
+    }
+
+    // One construct at i: Determined when it must consume, Nullable when it
+    // may match empty (its bytes are added either way).
+    FirstBytes construct(int32_t i, int32_t end, uint32_t options, int depth) {
+        const OlkRegexNode& node = nodes[i];
+        FirstBytes own = FirstBytes::Determined;
+        switch (node.kind) {
+            case NodeChar: addLiteralByte(static_cast<uint8_t>(node.value), options); break;
+            case NodeString: addLiteralByte(node.data[0], options); break;
+            case NodeShorthand: addShorthand(node.value, options); break;
+            case NodeClass: addClass(i, options); break;
+            case NodeAssert:
+                if (node.value == 'G') return FirstBytes::Unknown;
+                return FirstBytes::Nullable;
+            case NodeGroup:
+            case NodeCapture:
+                if (depth >= kMaxGroupNesting) return FirstBytes::Unknown;
+                own = group(i, options, depth);
+                if (own == FirstBytes::Unknown) return own;
+                break;
+            default: return FirstBytes::Unknown;
+        }
+        const int32_t repeatIndex = i + constructSpan(nodes, i);
+        return optionalAt(repeatIndex, end) ? FirstBytes::Nullable : own;
+    }
+
+    FirstBytes sequence(int32_t start, int32_t end, uint32_t options, int depth) {
+        for (int32_t i = start; i < end; i = stepOverConstruct(nodes, i, end)) {
+            const FirstBytes first = construct(i, end, options, depth);
+            if (first != FirstBytes::Nullable) return first;
+        }
+        return FirstBytes::Nullable;
+    }
+
+    // Every top-level alternative must begin with a consuming construct.
+    bool program(int32_t nodeCount, uint32_t options) {
+        int32_t start = 0;
+        uint32_t alternativeOptions = options;
+        for (int32_t i = 0; i <= nodeCount; ++i) {
+            if (i < nodeCount && !(nodes[i].kind == NodeAlternate && nodes[i].value == 0)) {
+                i = stepOverConstruct(nodes, i, nodeCount) - 1;
+                continue;
+            }
+            if (sequence(start, i, alternativeOptions, 0) != FirstBytes::Determined) return false;
+            if (i < nodeCount) alternativeOptions = static_cast<uint32_t>(nodes[i].extent);
+            start = i + 1;
+        }
+        return true;
+    }
+};
+
+bool hasContinuationBytes(const StartFilter& filter) {
+    for (int b = 0x80; b < 0xC0; ++b)
+        if (filter.has(static_cast<uint8_t>(b))) return true;
+    return false;
+}
+
+// A case-sensitive literal that every match begins with is found with the
+// substring search instead of the byte set.
+void preferLeadingLiteral(const OlkPatternState* state, StartFilter* filter) {
+    const OlkRegexNode* nodes = state->nodes();
+    const int32_t nodeCount = state->header.nodeCount;
+    if ((state->header.options & kOptIgnoreCase) || !isLiteralNode(nodes[0])) return;
+    for (int32_t i = 0; i < nodeCount; ++i)
+        if (nodes[i].kind == NodeAlternate && nodes[i].value == 0) return;
+    if (nodeCount > 1 && isRepeatKind(nodes[1].kind) && nodes[1].value < 1) return;
+    literalBytes(nodes[0], &filter->firstLiteral);
+    if (filter->firstLiteral.length == 1) filter->firstLiteral.single = static_cast<uint8_t>(nodes[0].value);
+    filter->literal = true;
+}
+
+}  // namespace
+
+void buildStartFilter(const OlkPatternState* state, OlkMatchContext* ctx, int32_t startMode, StartFilter* filter) {
+    std::memset(filter, 0, sizeof *filter);
+    const int32_t nodeCount = state->header.nodeCount;
+    if (startMode != kStartEverywhere || nodeCount < 1 || ctx->recursionBudget < kBudgetMargin) return;
+    FirstSetBuilder builder{state->nodes(), ctx, filter};
+    if (!builder.program(nodeCount, static_cast<uint32_t>(state->header.options))) return;
+    if (ctx->textFormat == kTextFormatUtf8 && hasContinuationBytes(*filter)) return;
+    filter->active = true;
+    preferLeadingLiteral(state, filter);
+}
+
+const uint8_t* nextStartCandidate(const StartFilter& filter, const uint8_t* from, const uint8_t* end) {
+    if (filter.literal) {
+        const LiteralBytes& lit = filter.firstLiteral;
+        const LiteralBytes own{lit.length == 1 ? &lit.single : lit.bytes, lit.length, lit.single};
+        const int32_t at = findFirstLiteral(from, static_cast<int32_t>(end - from), own, false);
+        return at < 0 ? end : from + at;
+    }
+    for (const uint8_t* p = from; p < end; ++p)
+        if (filter.has(*p)) return p;
+    return end;
+}
+
+}  // namespace olk
