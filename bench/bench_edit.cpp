@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench_edit_loops.h"
@@ -223,27 +224,41 @@ void insertMemcpy(benchmark::State& state) {
     setBytes(state, static_cast<int64_t>(len + kInsertLength));
 }
 
-void sizes(benchmark::internal::Benchmark* b) { b->RangeMultiplier(4)->Range(kMinSize, kMaxSize); }
+using BenchFn = void (*)(benchmark::State&);
 
-BENCHMARK(compareOlkch<false>)->Name("CompareEqual/olkch")->Apply(sizes);
-BENCHMARK(compareMemcmp<false>)->Name("CompareEqual/memcmp")->Apply(sizes);
-BENCHMARK(compareOlkch<true>)->Name("CompareLastDiffers/olkch")->Apply(sizes);
-BENCHMARK(compareMemcmp<true>)->Name("CompareLastDiffers/memcmp")->Apply(sizes);
-BENCHMARK(equalOlkch)->Name("Equal/olkch")->Apply(sizes);
-BENCHMARK(equalMemcmp)->Name("Equal/memcmp")->Apply(sizes);
-BENCHMARK(foldedOlkch<false>)->Name("CompareIgnoreCaseEqual/olkch")->Apply(sizes);
-BENCHMARK(foldedStrncasecmp<false>)->Name("CompareIgnoreCaseEqual/strncasecmp")->Apply(sizes);
-BENCHMARK(foldedOlkch<true>)->Name("CompareIgnoreCaseLastDiffers/olkch")->Apply(sizes);
-BENCHMARK(foldedStrncasecmp<true>)->Name("CompareIgnoreCaseLastDiffers/strncasecmp")->Apply(sizes);
-BENCHMARK(mapOlkch<olksLowercaseLatin_8u>)->Name("Lowercase/olkch")->Apply(sizes);
-BENCHMARK(mapLoop<loops::lowercase>)->Name("Lowercase/loop")->Apply(sizes);
-BENCHMARK(mapOlkch<olksUppercaseLatin_8u>)->Name("Uppercase/olkch")->Apply(sizes);
-BENCHMARK(mapLoop<loops::uppercase>)->Name("Uppercase/loop")->Apply(sizes);
-BENCHMARK(replaceOlkch)->Name("ReplaceC/olkch")->Apply(sizes);
-BENCHMARK(replaceLoop)->Name("ReplaceC/loop")->Apply(sizes);
-BENCHMARK(concatOlkch)->Name("Concat/olkch")->Apply(sizes);
-BENCHMARK(concatMemcpy)->Name("Concat/memcpy")->Apply(sizes);
-BENCHMARK(insertOlkch)->Name("Insert/olkch")->Apply(sizes);
-BENCHMARK(insertMemcpy)->Name("Insert/memcpy")->Apply(sizes);
+struct Pairing {
+    const char* family;
+    BenchFn olkch;
+    const char* peerName;
+    BenchFn peer;
+};
+
+const Pairing kPairings[] = {
+    {"CompareEqual", compareOlkch<false>, "memcmp", compareMemcmp<false>},
+    {"CompareLastDiffers", compareOlkch<true>, "memcmp", compareMemcmp<true>},
+    {"Equal", equalOlkch, "memcmp", equalMemcmp},
+    {"CompareIgnoreCaseEqual", foldedOlkch<false>, "strncasecmp", foldedStrncasecmp<false>},
+    {"CompareIgnoreCaseLastDiffers", foldedOlkch<true>, "strncasecmp", foldedStrncasecmp<true>},
+    {"Lowercase", mapOlkch<olksLowercaseLatin_8u>, "loop", mapLoop<loops::lowercase>},
+    {"Uppercase", mapOlkch<olksUppercaseLatin_8u>, "loop", mapLoop<loops::uppercase>},
+    {"ReplaceC", replaceOlkch, "loop", replaceLoop},
+    {"Concat", concatOlkch, "memcpy", concatMemcpy},
+    {"Insert", insertOlkch, "memcpy", insertMemcpy},
+};
+
+// Each size of a family runs olkch and its peer back to back, so that both
+// see the same machine state; names are FAMILY/IMPL/SIZE.
+int registerPairs() {
+    for (const Pairing& pairing : kPairings) {
+        for (int64_t size = kMinSize; size <= kMaxSize; size *= 4) {
+            benchmark::RegisterBenchmark((std::string(pairing.family) + "/olkch").c_str(), pairing.olkch)->Arg(size);
+            benchmark::RegisterBenchmark((std::string(pairing.family) + "/" + pairing.peerName).c_str(), pairing.peer)
+                ->Arg(size);
+        }
+    }
+    return 0;
+}
+
+[[maybe_unused]] const int kRegistered = registerPairs();
 
 }  // namespace

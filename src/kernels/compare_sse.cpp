@@ -169,8 +169,19 @@ int32_t compareFolded(const uint8_t* a, const uint8_t* b, int32_t len, ByteRange
         const int32_t advance = 16 - misalignment;
         a += advance, b += advance, len -= advance;
     }
-    for (; len >= 16; a += 16, b += 16, len -= 16)
+    // Two blocks per round share one exact test; folding starts only when it fails.
+    for (; len >= 32; a += 32, b += 32, len -= 32) {
+        const __m128i a0 = loadU(a), b0 = loadA(b), a1 = loadU(a + 16), b1 = loadA(b + 16);
+        if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a0, b0), _mm_cmpeq_epi8(a1, b1))) == 0xFFFF) continue;
+        if ((mask = differenceMask(applyShift(a0, lanes), applyShift(b0, lanes))) != 0)
+            return foldedDifference(a, b, mask, fold);
+        if ((mask = differenceMask(applyShift(a1, lanes), applyShift(b1, lanes))) != 0)
+            return foldedDifference(a + 16, b + 16, mask, fold);
+    }
+    if (len >= 16) {
         if (foldedBlockDiffers(loadU(a), loadA(b), lanes, &mask)) return foldedDifference(a, b, mask, fold);
+        a += 16, b += 16, len -= 16;
+    }
     return compareFoldedShort(a, b, len, fold, lanes);
 }
 
