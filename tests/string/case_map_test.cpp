@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernels/case_sse.h"
 #include "olkch.h"
 #include "support/guarded_buffer.h"
 
@@ -112,6 +113,23 @@ TEST(CaseMap, MappingsLeaveEveryNonLetterByteAlone) {
     for (int i = 0; i < 256; ++i) {
         EXPECT_EQ(lower[i], modelLower(all[i])) << "byte " << i;
         EXPECT_EQ(upper[i], modelUpper(all[i])) << "byte " << i;
+    }
+}
+
+// The shift kernels take any range, including ones that touch 0x00 or 0xFF.
+TEST(CaseMap, ShiftKernelHonoursAnyRange) {
+    const olk::kernels::ByteRangeShift shifts[] = {
+        {0x00, 0x0F, 0x30}, {0xF0, 0xFF, -0x70}, {0x00, 0xFF, 1}, {0x80, 0x80, 0x7F}, {0x41, 0x5A, 0x20},
+    };
+    uint8_t all[256], out[256];
+    for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(i);
+    for (const auto& shift : shifts) {
+        olk::kernels::shiftRangeCopy(all, out, 256, shift);
+        for (int i = 0; i < 256; ++i) {
+            const bool inRange = i >= shift.first && i <= shift.last;
+            ASSERT_EQ(out[i], static_cast<uint8_t>(inRange ? i + shift.offset : i))
+                << "byte " << i << " range " << int{shift.first} << ".." << int{shift.last};
+        }
     }
 }
 

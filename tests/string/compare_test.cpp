@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernels/compare_sse.h"
 #include "olkch.h"
 #include "support/guarded_buffer.h"
 
@@ -108,6 +109,30 @@ TEST(Compare, BytesAfterTheLengthDoNotCount) {
         int32_t result = 999;
         ASSERT_EQ(op.fn(bytes("abcX"), bytes("abcY"), 3, &result), olkResultOk);
         EXPECT_EQ(result, op.fn == olksEqual_8u ? 1 : 0) << op.name;
+    }
+}
+
+// The folded kernel takes any range; bytes at both ends of the byte values
+// fold as well as the letters do.
+TEST(Compare, FoldedKernelHonoursAnyRange) {
+    struct Case {
+        olk::kernels::ByteRangeShift fold;
+        uint8_t a, b;
+        int32_t expected;
+    } cases[] = {
+        {{0x00, 0x0F, 0x10}, 0x05, 0x15, 0},     {{0x00, 0x0F, 0x10}, 0x10, 0x00, 0},
+        {{0x00, 0x0F, 0x10}, 0x0F, 0x20, -1},    {{0xF0, 0xFF, -0x10}, 0xFF, 0xEF, 0},
+        {{0xF0, 0xFF, -0x10}, 0xEF, 0xE0, 0x0F}, {{0x41, 0x5A, 0x20}, 0x5B, 0x61, -6},
+    };
+    for (const Case& c : cases) {
+        // The pair sits at position 37 of a 50-byte string, past the blocks.
+        uint8_t a[50], b[50];
+        std::memset(a, 'x', sizeof a);
+        std::memset(b, 'x', sizeof b);
+        a[37] = c.a;
+        b[37] = c.b;
+        EXPECT_EQ(olk::kernels::compareFolded(a, b, 50, c.fold), c.expected) << int{c.a} << " " << int{c.b};
+        EXPECT_EQ(olk::kernels::compareFolded(a + 37, b + 37, 1, c.fold), c.expected) << int{c.a} << " " << int{c.b};
     }
 }
 
