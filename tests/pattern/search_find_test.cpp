@@ -5,6 +5,7 @@
 
 #include "olkch.h"
 #include "pattern/pattern_state.h"
+#include "pattern/search/search.h"
 #include "search_support.h"
 
 using olktest::CompiledPattern;
@@ -232,6 +233,47 @@ TEST(FindSpans, PointIntoTheCallersTextAndStopAtTheCapacity) {
     EXPECT_EQ(spans[1].len, -1);
     EXPECT_EQ(spans[3].ptr, olktest::bytesOf(subject) + 1);
     EXPECT_EQ(spans[4].len, 99);
+}
+
+}  // namespace
+
+namespace {
+
+FindResult searchWithFilter(const FindCase& c, bool startFilter) {
+    CompiledPattern compiled(c.pattern, c.options);
+    olksRegExpSetFormat(c.textFormat, compiled.state());
+    std::vector<OlkMatchSpan> spans(static_cast<size_t>(c.capacity));
+    int32_t count = c.capacity;
+    const uint8_t* subject = olktest::bytesOf(c.subject);
+    const OlkResult status = olk::searchPatternWith(subject, static_cast<int32_t>(c.subject.size()), compiled.state(),
+                                                    spans.data(), &count, olk::GlobalSpans::GroupsOnly, startFilter);
+    if (status < 0) return FindResult{status, {}};
+    return FindResult{status, olktest::spansAsOffsets(subject, spans.data(), count)};
+}
+
+TEST_P(FindCases, StartFilterGivesThePlainResult) {
+    EXPECT_EQ(searchWithFilter(GetParam(), true), searchWithFilter(GetParam(), false));
+}
+
+// Programs whose first bytes the filter works out, over subjects with
+// multi-byte characters, stray continuation bytes and line ends.
+TEST(StartFilter, EveryPatternAndSubjectGivesThePlainResult) {
+    const char* const patterns[] = {
+        "[\\w.+-]+@\\w+",  "[a-c]+x",     "\\d+",         "(?:ab|cd)+e", "(a|b?)c",     "(?i)AB|x",
+        "a(?i)b|C",        "[^a]b",       "\\W\\w",       "\\s*x",       "(?:x|)y",     "(\\d)\\1",
+        "\\bab",           "[\xC3\xA9]x", "\xC3\xA9|\xA9", "\xA9a",      "[\x80-\xBF]", "\\S+",
+        ".a",              "(?:(?:1|2)3){2}", "[a-z]+ing", "\\w+://\\S+",  "x{0}y",      "(?=a)ab",
+    };
+    const std::string subjects[] = {"", "ab cd abe cdcde x@y.z", "aaab1cx 12 34", "\xC3\xA9x \x80\xA9a b\n\nab",
+                                    "The SINGing 12:xyz://q", "yy xy 11 22 23 1323 ab\tx", "ACB cab AB"};
+    for (const char* pattern : patterns)
+        for (const char* options : {"", "g", "i", "gi", "gs"})
+            for (int32_t format : {0, 1})
+                for (const std::string& subject : subjects) {
+                    const FindCase c{pattern, options, subject, 16, format, {}};
+                    EXPECT_EQ(searchWithFilter(c, true), searchWithFilter(c, false))
+                        << pattern << " /" << options << " format " << format << " on " << subject;
+                }
 }
 
 }  // namespace

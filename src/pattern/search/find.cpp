@@ -36,7 +36,7 @@ MatchOutcome attempt(SearchRun& run, const uint8_t* position, int32_t remaining)
         return matchAttempt(position, remaining, &run.ctx, run.anchoring.startMode, run.anchoring.firstSeparator);
     const uint8_t* end = position + remaining;
     for (const uint8_t* p = nextStartCandidate(run.filter, position, end); p < end;
-         p = nextStartCandidate(run.filter, p + 1, end)) {
+         p = nextStartCandidate(run.filter, resumeAfterFailure(run.filter, p, end, run.ctx.recursionBudget), end)) {
         const MatchOutcome outcome = matchAttempt(p, static_cast<int32_t>(end - p), &run.ctx, kStartAtFirstOnly,
                                                   run.anchoring.firstSeparator);
         if (outcome != NoMatch) return outcome;

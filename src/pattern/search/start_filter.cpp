@@ -142,7 +142,39 @@ void preferLeadingLiteral(const OlkPatternState* state, StartFilter* filter) {
     filter->literal = true;
 }
 
+// A byte below 0x80 is one character, so the filter's bitmap tells exactly
+// whether the class takes it.
+bool definitelyOutsideRun(const StartFilter& filter, uint8_t b) { return b < 0x80 && !filter.has(b); }
+
+void prepareRunSkipping(const OlkPatternState* state, StartFilter* filter) {
+    const OlkRegexNode* nodes = state->nodes();
+    const int32_t nodeCount = state->header.nodeCount;
+    if (state->header.options & kOptIgnoreCase) return;
+    if (nodes[0].kind != NodeClass && nodes[0].kind != NodeShorthand) return;
+    for (int32_t i = 0; i < nodeCount; ++i)
+        if (nodes[i].kind == NodeAlternate && nodes[i].value == 0) return;
+    const int32_t repeat = constructSpan(nodes, 0);
+    if (repeat >= nodeCount || nodes[repeat].kind != NodeGreedyRepeat || nodes[repeat].value < 1 ||
+        nodes[repeat].extent != kUnboundedRepeat)
+        return;
+    const int32_t next = repeat + 1;
+    if (next >= nodeCount || !isLiteralNode(nodes[next])) return;
+    const uint8_t stop = nodes[next].kind == NodeChar ? static_cast<uint8_t>(nodes[next].value) : nodes[next].data[0];
+    if (!definitelyOutsideRun(*filter, stop)) return;
+    filter->skipRuns = true;
+    filter->runStop = stop;
+}
+
 }  // namespace
+
+const uint8_t* resumeAfterFailure(const StartFilter& filter, const uint8_t* p, const uint8_t* end, int32_t budget) {
+    if (!filter.skipRuns || p[0] >= 0x80) return p + 1;
+    const uint8_t* e = p + 1;
+    while (e < end && e - p + kBudgetMargin < budget && e[0] < 0x80 && filter.has(e[0])) ++e;
+    if (e - p + kBudgetMargin >= budget) return p + 1;
+    if (e == end || (definitelyOutsideRun(filter, e[0]) && e[0] != filter.runStop)) return e;
+    return p + 1;
+}
 
 void buildStartFilter(const OlkPatternState* state, OlkMatchContext* ctx, int32_t startMode, StartFilter* filter) {
     std::memset(filter, 0, sizeof *filter);
@@ -153,6 +185,7 @@ void buildStartFilter(const OlkPatternState* state, OlkMatchContext* ctx, int32_
     if (ctx->textFormat == kTextFormatUtf8 && hasContinuationBytes(*filter)) return;
     filter->active = true;
     preferLeadingLiteral(state, filter);
+    prepareRunSkipping(state, filter);
 }
 
 const uint8_t* nextStartCandidate(const StartFilter& filter, const uint8_t* from, const uint8_t* end) {

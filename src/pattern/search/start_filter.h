@@ -16,6 +16,11 @@ struct StartFilter {
     bool literal;  // scan for `firstLiteral` rather than the byte set
     LiteralBytes firstLiteral;
     uint64_t bytes[4];  // bitmap of the possible first bytes
+    // The program begins with an unbounded repeat of a one-byte class or
+    // shorthand followed by the byte `runStop`, which the class never takes:
+    // an attempt that fails inside a run of class bytes fails on all of it.
+    bool skipRuns;
+    uint8_t runStop;
 
     bool has(uint8_t b) const { return (bytes[b >> 6] >> (b & 63)) & 1; }
 };
@@ -24,6 +29,10 @@ struct StartFilter {
 // inactive when the first bytes cannot be told or the filter could change
 // what the attempt loop reports.
 void buildStartFilter(const OlkPatternState* state, OlkMatchContext* ctx, int32_t startMode, StartFilter* filter);
+
+// Where to look for the next candidate after an attempt at p failed: past
+// the run of class bytes at p when no attempt inside it could match.
+const uint8_t* resumeAfterFailure(const StartFilter& filter, const uint8_t* p, const uint8_t* end, int32_t budget);
 
 // The first position in [from, end) where a match may start, or end.
 const uint8_t* nextStartCandidate(const StartFilter& filter, const uint8_t* from, const uint8_t* end);
