@@ -47,9 +47,10 @@ void largeCopy(const uint8_t* src, uint8_t* dst, size_t len) {
 }
 
 void moveTowardsLowerAddresses(const uint8_t* src, uint8_t* dst, size_t len) {
+    const uintptr_t distance = reinterpret_cast<uintptr_t>(src) - reinterpret_cast<uintptr_t>(dst);
     if (len >= kLargeCopy)
         kernels::stringMoveCopy(src, dst, len);
-    else if (len < kSmallCopyMove && reinterpret_cast<uintptr_t>(src) - reinterpret_cast<uintptr_t>(dst) > kNearMoveDistance)
+    else if (len < kSmallCopyMove && distance > kNearMoveDistance)
         kernels::smallCopy(src, dst, len);
     else if (len < kShortMove)
         kernels::moveForwardPieces(src, dst, len);

@@ -129,8 +129,8 @@ TEST(BlockCopy, EveryShortLengthAtEveryAlignment) {
 }
 
 TEST(BlockCopy, LengthsAroundTheStrategyThresholds) {
-    const size_t lengths[] = {255,   256,   257,   16383, 16384, 16385, 16447, 32767,
-                              32768, 32769, 32831, 70001, 4194304, 4194305, 4194367};
+    const size_t lengths[] = {255,   256,   257,   16383, 16384,   16385,   16447,   32767,   32768,
+                              32769, 32831, 70001, 2097152, 2097153, 4194304, 4194305, 4194367};
     for (size_t len : lengths) {
         const auto contents = randomBytes(len, len);
         for (size_t alignment = 0; alignment < 64; ++alignment) {
