@@ -178,29 +178,74 @@ Window decodeWindow(const uint8_t* src, uint16_t* dst) {
     return {cut, packUnits<bigEndian>(unitsAtPositions(b, wf), keep, dst)};
 }
 
-// 32 ASCII bytes to 32 units; false (nothing written) when any byte is not ASCII.
+// Bit 7 - k of every byte, as a 16-bit mask.
+template <int k>
+inline uint32_t bitPlane(__m128i b) {
+    return bitsOf(k == 0 ? b : _mm_slli_epi16(b, k));
+}
+
+// The common case: only 1- to 3-byte sequences, all well-formed.  Then the
+// sequence starts are exactly the bytes that are not continuation bytes.
+// Returns false, having written nothing, when the window needs the general
+// path.
 template <bool bigEndian>
-inline bool widenAscii32(const uint8_t* src, uint16_t* dst) {
-    const __m256i b = load32(src);
-    if (_mm256_movemask_epi8(b) != 0) return false;
-    __m256i first = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b));
-    __m256i second = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b, 1));
-    if (bigEndian) first = _mm256_slli_epi16(first, 8), second = _mm256_slli_epi16(second, 8);
-    store32(dst, first);
-    store32(dst + 16, second);
+inline bool decodeShortSequences(__m128i b, uint32_t top, uint16_t* dst, Window& w) {
+    const uint32_t second = bitPlane<1>(b), third = bitPlane<2>(b), fourth = bitPlane<3>(b);
+    const uint32_t lead = top & second, continuation = top & ~second;
+    const uint32_t lead3 = lead & third;
+    if (lead3 & fourth) return false;  // 0xF0 and above
+    const uint32_t claimed = (lead << 1) | (lead3 << 2);
+    if ((claimed & 0xFFFF) != continuation) return false;
+    // 0xC0 and 0xC1 start overlong 2-byte forms; 0xE0 needs 0xA0 or more next.
+    const __m128i overlong2 = _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(int8_t(0xFE))), _mm_set1_epi8(int8_t(0xC0)));
+    const __m128i overlong3 = _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xE0))),
+                                            _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(0xA0)), _mm_srli_si128(b, 1)));
+    if (!_mm_testz_si128(_mm_or_si128(overlong2, overlong3), _mm_or_si128(overlong2, overlong3))) return false;
+
+    // A sequence running past the window starts at its last lead byte.
+    const uint32_t cut = (claimed >> 16) != 0 ? 31 - uint32_t(_lzcnt_u32(lead)) : 16;
+    const uint32_t keep = ~continuation & ((1u << cut) - 1);
+
+    const __m256i b0 = _mm256_cvtepu8_epi16(b);
+    const __m256i low6of1 = _mm256_and_si256(_mm256_cvtepu8_epi16(_mm_srli_si128(b, 1)), _mm256_set1_epi16(0x3F));
+    const __m256i low6of2 = _mm256_and_si256(_mm256_cvtepu8_epi16(_mm_srli_si128(b, 2)), _mm256_set1_epi16(0x3F));
+    const __m256i value2 = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(b0, _mm256_set1_epi16(0x1F)), 6), low6of1);
+    const __m256i value3 =
+        _mm256_or_si256(_mm256_slli_epi16(b0, 12), _mm256_or_si256(_mm256_slli_epi16(low6of1, 6), low6of2));
+    __m256i units = _mm256_blendv_epi8(b0, value2, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0xBF)));
+    units = _mm256_blendv_epi8(units, value3, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0xDF)));
+    w = {cut, packUnits<bigEndian>(units, keep, dst)};
     return true;
+}
+
+template <bool bigEndian>
+inline void widenAscii16(__m128i b, uint16_t* dst) {
+    __m256i units = _mm256_cvtepu8_epi16(b);
+    if (bigEndian) units = _mm256_slli_epi16(units, 8);
+    store32(dst, units);
+}
+
+template <bool bigEndian>
+__attribute__((noinline)) Window decodeAnyWindow(const uint8_t* src, uint16_t* dst) {
+    return decodeWindow<bigEndian>(src, dst);
 }
 
 template <bool bigEndian>
 UtfProgress utf8ToUtf16(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity) {
     uint32_t in = 0, out = 0;
     while (srcLen - in >= 16 && dstCapacity - out >= 16) {
-        if (srcLen - in >= 32 && dstCapacity - out >= 32 && widenAscii32<bigEndian>(src + in, dst + out)) {
-            in += 32, out += 32;
+        const __m128i b = load16(src + in);
+        const uint32_t top = bitsOf(b);
+        if (top == 0) {
+            widenAscii16<bigEndian>(b, dst + out);
+            in += 16, out += 16;
             continue;
         }
-        const Window w = decodeWindow<bigEndian>(src + in, dst + out);
-        if (w.consumed == 0) break;
+        Window w;
+        if (!decodeShortSequences<bigEndian>(b, top, dst + out, w)) {
+            w = decodeAnyWindow<bigEndian>(src + in, dst + out);
+            if (w.consumed == 0) break;
+        }
         in += w.consumed, out += w.written;
     }
     return {in, out};
