@@ -41,7 +41,6 @@ const SetTrimOp kSetTrims[] = {
 
 struct Kept {
     int32_t start, end;
-    bool operator==(const Kept&) const = default;
 };
 
 // The plain model: strip members of the set from the chosen ends.
@@ -323,31 +322,39 @@ TEST(Trim, SetFormsMatchTheModelEverywhere) {
     }
 }
 
-// The kept part starting and ending at every offset of a 16-byte line.
+// The kept part starting and ending at every offset of a 16-byte line, in
+// place and into an aligned destination.
 TEST(Trim, KeptPartAtEveryAlignment) {
     constexpr int32_t kLen = 96;
     const Bytes set = {' ', '\t', 0xA0, 0xFF};
     alignas(64) uint8_t storage[kLen];
+    alignas(64) uint8_t dst[kLen];
     std::mt19937 rng(11);
     for (int32_t a = 0; a < 32; ++a) {
         for (int32_t b = kLen - 32; b <= kLen; ++b) {
             Bytes src(kLen);
             for (int32_t i = 0; i < kLen; ++i)
                 src[i] = (i < a || i >= b) ? set[rng() % set.size()] : uint8_t('a' + rng() % 26);
-            const Bytes kept(src.begin() + a, src.begin() + b);
-            for (const SetTrimOp& op : {kSetTrims[0]}) {
-                std::copy(src.begin(), src.end(), storage);
-                int32_t dstLen = -1;
-                ASSERT_EQ(op.run(storage, kLen, set.data(), int32_t(set.size()), storage, &dstLen), olkResultOk);
-                ASSERT_EQ(Bytes(storage, storage + dstLen), kept) << "a " << a << " b " << b;
+            for (const SetTrimOp& op : kSetTrims) {
+                const int32_t start = op.ends == Ends::End ? 0 : a;
+                const int32_t end = op.ends == Ends::Start ? kLen : b;
+                const Bytes kept(src.begin() + start, src.begin() + end);
+                for (uint8_t* target : {storage, dst}) {
+                    std::copy(src.begin(), src.end(), storage);
+                    int32_t dstLen = -1;
+                    ASSERT_EQ(op.run(storage, kLen, set.data(), int32_t(set.size()), target, &dstLen), olkResultOk);
+                    ASSERT_EQ(Bytes(target, target + dstLen), kept)
+                        << op.name << (target == storage ? " in place" : "") << ", a " << a << " b " << b;
+                }
             }
-            Bytes odd(src);
+            Bytes padded(src);
             for (int32_t i = 0; i < kLen; ++i)
-                if (i < a || i >= b) odd[i] = ' ';
-            std::copy(odd.begin(), odd.end(), storage);
+                if (i < a || i >= b) padded[i] = ' ';
+            std::copy(padded.begin(), padded.end(), storage);
             int32_t len = kLen;
             ASSERT_EQ(olk::olksTrimC_8u_I(storage, &len, ' '), olkResultOk);
-            ASSERT_EQ(Bytes(storage, storage + len), Bytes(odd.begin() + a, odd.begin() + b)) << "a " << a << " b " << b;
+            ASSERT_EQ(Bytes(storage, storage + len), Bytes(padded.begin() + a, padded.begin() + b))
+                << "a " << a << " b " << b;
         }
     }
 }
