@@ -58,7 +58,7 @@ int32_t findRev(const uint8_t* s, int32_t n, const uint8_t* p, int32_t m) {
 
 // ---- argument checks ------------------------------------------------------
 
-TEST(FindArguments, NullPointersComeBeforeNegativeLengthsAndNothingIsWritten) {
+TEST(StringFindArguments, NullPointersComeBeforeNegativeLengthsAndNothingIsWritten) {
     const uint8_t text[] = "abc";
     struct Case {
         const char* what;
@@ -109,7 +109,7 @@ TEST(FindArguments, NullPointersComeBeforeNegativeLengthsAndNothingIsWritten) {
     }
 }
 
-TEST(FindArguments, ZeroTerminatedVariantsTestEveryPointer) {
+TEST(StringFindArguments, ZeroTerminatedVariantsTestEveryPointer) {
     const uint8_t* text = bytes("abc");
     int32_t index = kUntouched;
     EXPECT_EQ(olksFindC_Z_8u(nullptr, 'a', &index), olkResultNullPtr);
@@ -123,7 +123,7 @@ TEST(FindArguments, ZeroTerminatedVariantsTestEveryPointer) {
 
 // ---- result rules -----------------------------------------------------------
 
-TEST(FindResults, RulesOfEmptyShortEqualAndOverlappingInputs) {
+TEST(StringFindResults, RulesOfEmptyShortEqualAndOverlappingInputs) {
     struct Case {
         const char* src;
         const char* find;
@@ -158,7 +158,7 @@ TEST(FindResults, RulesOfEmptyShortEqualAndOverlappingInputs) {
     }
 }
 
-TEST(FindResults, ZeroTerminatedByteSearchReportsTheTerminatorForByteZero) {
+TEST(StringFindResults, ZeroTerminatedByteSearchReportsTheTerminatorForByteZero) {
     struct Case {
         const char* text;
         uint8_t value;
@@ -174,7 +174,7 @@ TEST(FindResults, ZeroTerminatedByteSearchReportsTheTerminatorForByteZero) {
     }
 }
 
-TEST(FindResults, ZeroTerminatedSearchStopsAtTheTerminator) {
+TEST(StringFindResults, ZeroTerminatedSearchStopsAtTheTerminator) {
     const uint8_t text[] = {'a', 'b', 0, 'c', 'd', 0};
     int32_t index = kUntouched;
     EXPECT_EQ(olksFindC_Z_8u(text, 'c', &index), olkResultOk);
@@ -187,7 +187,7 @@ TEST(FindResults, ZeroTerminatedSearchStopsAtTheTerminator) {
 
 // A long zero-terminated text: the scan crosses many blocks and the
 // terminator lands at every offset of a block.
-TEST(FindResults, ZeroTerminatedLengthAtEveryOffset) {
+TEST(StringFindResults, ZeroTerminatedLengthAtEveryOffset) {
     std::vector<uint8_t> storage(4096 + 128, 'x');
     for (size_t start = 0; start < 64; ++start) {
         for (size_t len : {size_t{0}, size_t{1}, size_t{31}, size_t{32}, size_t{33}, size_t{1000}, size_t{4000}}) {
@@ -229,7 +229,7 @@ std::vector<int32_t> lengthsToCheck() {
     return lengths;
 }
 
-TEST(FindDifferential, ByteSearchesAtEveryLengthAndAlignment) {
+TEST(StringFindDifferential, ByteSearchesAtEveryLengthAndAlignment) {
     std::mt19937 rng(7);
     Arena arena(5000);
     const uint8_t target = 0xC3;
@@ -268,7 +268,7 @@ std::vector<int32_t> patternLengths() {
 // and the block sizes.
 const int32_t kPositionCounts[] = {1, 2, 3, 4, 5, 8, 11, 15, 16, 17, 30, 31, 32, 33, 47, 48, 62, 63, 64, 65, 96, 130};
 
-TEST(FindDifferential, SubstringSearchesAroundEveryThreshold) {
+TEST(StringFindDifferential, SubstringSearchesAroundEveryThreshold) {
     std::mt19937 rng(11);
     Arena textArena(600), patternArena(300);
     for (int32_t m : patternLengths()) {
@@ -302,7 +302,7 @@ TEST(FindDifferential, SubstringSearchesAroundEveryThreshold) {
 
 // A two-letter alphabet makes many candidates pass the first/last byte filter
 // and fail late in verification; overlapping occurrences are common.
-TEST(FindDifferential, SubstringSearchesOverRepetitiveText) {
+TEST(StringFindDifferential, SubstringSearchesOverRepetitiveText) {
     std::mt19937 rng(13);
     Arena textArena(600), patternArena(200);
     for (int32_t m : {2, 3, 5, 8, 9, 16, 17, 31, 32, 33, 63, 64, 65, 78, 79, 80, 130}) {
@@ -326,7 +326,7 @@ TEST(FindDifferential, SubstringSearchesOverRepetitiveText) {
 
 // Every search over strings that end right before, or start right after, an
 // inaccessible page, with the pattern placed the same way.
-TEST(FindGuardPages, NoReadOutsideTheSourceOrThePattern) {
+TEST(StringFindGuardPages, NoReadOutsideTheSourceOrThePattern) {
     using Placement = GuardedBuffer::Placement;
     constexpr size_t kMax = 400;
     for (Placement placement : {Placement::AgainstEnd, Placement::AgainstStart}) {
@@ -353,20 +353,22 @@ TEST(FindGuardPages, NoReadOutsideTheSourceOrThePattern) {
     }
 }
 
-TEST(FindGuardPages, ZeroTerminatedTextsEndingAtAnInaccessiblePage) {
-    for (size_t n = 0; n < 200; ++n) {
-        GuardedBuffer text(n + 1);
-        std::memset(text.data(), 'a', n);
-        text.data()[n] = 0;
-        GuardedBuffer pattern(3);
-        std::memcpy(pattern.data(), "ab", 3);
-        int32_t index = kUntouched;
-        EXPECT_EQ(olksFindC_Z_8u(text.data(), 0, &index), olkResultOk);
-        EXPECT_EQ(index, int32_t(n));
-        EXPECT_EQ(olksFindC_Z_8u(text.data(), 'b', &index), olkResultOk);
-        EXPECT_EQ(index, -1);
-        EXPECT_EQ(olksFind_Z_8u(text.data(), pattern.data(), &index), olkResultOk);
-        EXPECT_EQ(index, -1);
+TEST(StringFindGuardPages, ZeroTerminatedTextsNextToAnInaccessiblePage) {
+    using Placement = GuardedBuffer::Placement;
+    for (Placement placement : {Placement::AgainstEnd, Placement::AgainstStart}) {
+        for (size_t n = 0; n < 200; ++n) {
+            GuardedBuffer text(n + 1, placement), pattern(3, placement);
+            std::memset(text.data(), 'a', n);
+            text.data()[n] = 0;
+            std::memcpy(pattern.data(), "ab", 3);
+            int32_t index = kUntouched;
+            EXPECT_EQ(olksFindC_Z_8u(text.data(), 0, &index), olkResultOk);
+            EXPECT_EQ(index, int32_t(n));
+            EXPECT_EQ(olksFindC_Z_8u(text.data(), 'b', &index), olkResultOk);
+            EXPECT_EQ(index, -1);
+            EXPECT_EQ(olksFind_Z_8u(text.data(), pattern.data(), &index), olkResultOk);
+            EXPECT_EQ(index, -1);
+        }
     }
 }
 
