@@ -106,22 +106,20 @@ MatchOutcome runConditional(const uint8_t* position, int32_t remaining, OlkMatch
                             const GroupShape& shape) {
     const int32_t condition = shape.open + 1;
     const OlkRegexNode& node = ctx->nodes[condition];
-    bool holds = false;
-    int32_t branches = condition + 1;
-    SlotRange conditionSlots{1, 0};
-    if (node.kind == NodeBackRef) {
-        const int32_t slot = node.value;
-        holds = slot >= 0 && slot < ctx->captureSlotCount && ctx->captures[slot].length != -1;
-    } else if (isGroupOpenKind(node.kind) && isSubProgramKind(node.kind) && node.kind != NodeAtomic) {
-        const int32_t conditionEnd = groupEndOf(ctx, condition);
-        if (conditionEnd < 0 || conditionEnd >= shape.end) return NoMatch;
-        conditionSlots = capturesInside(ctx, condition, conditionEnd);
-        holds = conditionHolds(position, remaining, ctx, condition, conditionEnd);
-        branches = conditionEnd + 1;
-    } else {
-        return NoMatch;
-    }
-    auto branch = [&] {
+    const bool byReference = node.kind == NodeBackRef;
+    const bool byLookAround = isSubProgramKind(node.kind) && node.kind != NodeAtomic;
+    if (!byReference && !byLookAround) return NoMatch;
+    const int32_t conditionEnd = byReference ? condition : groupEndOf(ctx, condition);
+    if (conditionEnd < 0 || conditionEnd >= shape.end) return NoMatch;
+    const int32_t branches = conditionEnd + 1;
+    auto decideAndRun = [&] {
+        bool holds = false;
+        if (byReference) {
+            const int32_t slot = node.value;
+            holds = slot >= 0 && slot < ctx->captureSlotCount && ctx->captures[slot].length != -1;
+        } else {
+            holds = conditionHolds(position, remaining, ctx, condition, conditionEnd);
+        }
         if (holds) return runAlternatives(position, remaining, ctx, shape, branches, true);
         const int32_t separator = nextAlternate(ctx, branches, shape.end, shape.group);
         if (separator < 0) return runAlternatives(position, remaining, ctx, shape, shape.end, true);
@@ -129,7 +127,8 @@ MatchOutcome runConditional(const uint8_t* position, int32_t remaining, OlkMatch
         return runAlternatives(position, remaining, ctx, shape, separator + 1, true);
     };
     // Groups the condition set must not outlive a branch that failed.
-    return restoreSlotsUnlessMatched(ctx, conditionSlots, branch);
+    const SlotRange conditionSlots = byReference ? SlotRange{1, 0} : capturesInside(ctx, condition, conditionEnd);
+    return restoreSlotsUnlessMatched(ctx, conditionSlots, decideAndRun);
 }
 
 MatchOutcome runIteration(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx,

@@ -1,0 +1,129 @@
+// Reported groups come from the reported match, options stay inside their
+// groups, a look-behind holds only when its body ends where it stands, and
+// no program can make the matcher write outside the group table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pattern/matcher/match_context.h"
+#include "pattern/matcher_support.h"
+
+namespace olktest {
+namespace {
+
+struct SoundCase {
+    const char* pattern;
+    std::string subject;
+    bool matches;
+    std::vector<Slot> slots;
+};
+
+std::ostream& operator<<(std::ostream& os, const SoundCase& c) {
+    return os << "'" << c.pattern << "' on \"" << c.subject << "\"";
+}
+
+class SoundCases : public ::testing::TestWithParam<SoundCase> {};
+
+TEST_P(SoundCases, GiveTheExpectedMatchAndSlots) {
+    const SoundCase& c = GetParam();
+    MatcherProgram program(c.pattern);
+    ASSERT_EQ(program.status(), olkResultOk);
+    const AttemptResult r = runAttempt(program, c.subject);
+    if (!c.matches) {
+        EXPECT_EQ(r.outcome, olk::NoMatch);
+        return;
+    }
+    ASSERT_EQ(r.outcome, olk::Matched);
+    EXPECT_EQ(r.slots, c.slots);
+}
+
+const SoundCase kLookBehindEnds[] = {
+    {"(?<=..)x", "\xC3\xA9x", false, {}},
+    {"(?<!..)x", "\xC3\xA9x", true, {{2, 1}}},
+    {"(?<=\xC3\xA9)x", "a\xC3\xA9x", true, {{3, 1}}},
+    {"(?<=a.)x", "a\xC3\xA9x", true, {{3, 1}}},
+    {"(?<=.)x", "\xE2\x82\xACx", true, {{3, 1}}},
+    {"(?<=\\C)x", "\xE2\x82\xACx", false, {}},
+    {"(?<=a|b)x|y", "cxy", true, {{2, 1}}},
+};
+INSTANTIATE_TEST_SUITE_P(LookBehindEnds, SoundCases, ::testing::ValuesIn(kLookBehindEnds));
+
+const SoundCase kAbandonedCaptures[] = {
+    {"(?>(a))x|ab", "ab", true, {{0, 2}, kUnset}},
+    {"(?=(a))x|ab", "ab", true, {{0, 2}, kUnset}},
+    {"(?<=(a))x|b", "ab", true, {{1, 1}, kUnset}},
+    {"(?!(a)b)ac|ab", "ab", true, {{0, 2}, kUnset}},
+    {"(?>(a))?a", "a", true, {{0, 1}, kUnset}},
+    {"(?>(a))*?c|ab", "ab", true, {{0, 2}, kUnset}},
+    {"(?(?=(a))ab|ac)|a", "ac", true, {{0, 1}, kUnset}},
+    {"(?>(a)(b))x|(?>(a))", "ab", true, {{0, 1}, kUnset, kUnset, {0, 1}}},
+    {"(?>(a))x|ab", "ax", true, {{0, 2}, {0, 1}}},
+};
+INSTANTIATE_TEST_SUITE_P(AbandonedCaptures, SoundCases, ::testing::ValuesIn(kAbandonedCaptures));
+
+const SoundCase kOptionsStayInside[] = {
+    {"(?=(?i)x)xY", "xy", false, {}},
+    {"(?=(?i)x)xY", "xY", true, {{0, 2}}},
+    {"(?>(?i)x)Y", "xy", false, {}},
+    {"(?>(?i)x)Y", "XY", true, {{0, 2}}},
+    {"(?<=(?i)a)B", "ab", false, {}},
+    {"(?!(?i)z)aB", "ab", false, {}},
+    {"(?i:a)*?b", "aB", false, {}},
+    {"(?i:a)*?b", "Ab", true, {{0, 2}}},
+    {"(?i:a)+?b", "AaB", false, {}},
+    {"(?i:a){0}B", "b", false, {}},
+};
+INSTANTIATE_TEST_SUITE_P(OptionsStayInside, SoundCases, ::testing::ValuesIn(kOptionsStayInside));
+
+TEST(RequireNonEmpty, AppliesToTheWholeMatchNotToLookAroundBodies) {
+    MatcherProgram program("x*|(?=a)a");
+    AttemptOptions how;
+    how.requireNonEmpty = 1;
+    EXPECT_EQ(runAttempt(program, "a", how).slots, (std::vector<Slot>{{0, 1}}));
+}
+
+// Programs no compiler would write must fail cleanly, never index the
+// group table or the capture array with what they hold.
+TEST(MalformedPrograms, FailWithoutTouchingMemoryOutsideTheObject) {
+    using olk::NodeAlternate;
+    using olk::NodeCapture;
+    using olk::NodeChar;
+    using olk::NodeGroupEnd;
+    using olk::NodeLookAhead;
+    const std::vector<std::vector<olk::OlkRegexNode>> programs = {
+        {node(NodeGroupEnd, -1)},
+        {node(NodeGroupEnd, 0)},
+        {node(NodeGroupEnd, 5)},
+        {node(NodeGroupEnd, 1000000)},
+        {node(NodeAlternate, 7), node(NodeChar, 'a')},
+        {node(NodeAlternate, 100000)},
+        {node(NodeCapture, 5000, 1, 1), node(NodeChar, 'a'), node(NodeGroupEnd, 5000)},
+        {node(NodeCapture, 1, 1, 2000), node(NodeChar, 'a'), node(NodeGroupEnd, 1)},
+        {node(NodeCapture, 1, 1, -3), node(NodeChar, 'a'), node(NodeGroupEnd, 1)},
+        {node(NodeCapture, 1, 7, 1), node(NodeChar, 'a'), node(NodeGroupEnd, 1)},
+        {node(NodeCapture, 1, -2, 1), node(NodeChar, 'a'), node(NodeGroupEnd, 1)},
+        {node(NodeCapture, 2, 1, 1), node(NodeChar, 'a'), node(NodeGroupEnd, 1)},
+        {node(NodeLookAhead, -1, 1), node(NodeChar, 'a'), node(NodeGroupEnd, 1)},
+        {node(NodeLookAhead, -1, 5), node(NodeChar, 'a')},
+        {node(olk::NodeBackRef, 5000)},
+        {node(olk::NodeBackRef, -4)},
+        {node(olk::NodeClass, 0, 9)},
+        {node(olk::NodeConditional, 1, 2), node(NodeChar, 'a'), node(NodeChar, 'a'), node(NodeGroupEnd, 1)},
+        {node(olk::NodeString, 0, 2)},
+    };
+    for (size_t i = 0; i < programs.size(); ++i) {
+        MatcherProgram program(programs[i], 2);
+        EXPECT_EQ(runAttempt(program, "aa").outcome, olk::NoMatch) << "program " << i;
+    }
+}
+
+TEST(MalformedPrograms, ASlotCountBeyondTheCaptureArrayIsClamped) {
+    MatcherProgram program({node(olk::NodeChar, 'a')}, 1000000);
+    olk::OlkMatchContext ctx;
+    olk::initMatchContext(&ctx, program.state(), nullptr);
+    EXPECT_EQ(ctx.captureSlotCount, olk::kMaxGroups);
+}
+
+}  // namespace
+}  // namespace olktest
