@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pattern/matcher/char_tests.h"
+#include "exports.h"
 #include "pattern/pattern_state.h"
 
 namespace olk {
@@ -165,6 +166,73 @@ void prepareRunSkipping(const OlkPatternState* state, StartFilter* filter) {
     filter->runStop = stop;
 }
 
+// Node 0 is the marker, node 1 "." (not matching a newline) under a repeat
+// of minimum 0, node 3 a literal: every match holds that literal on the line
+// it starts on.
+void prepareLineStarts(const OlkPatternState* state, StartFilter* filter) {
+    const OlkRegexNode* nodes = state->nodes();
+    const int32_t nodeCount = state->header.nodeCount;
+    for (int32_t i = 0; i < nodeCount; ++i)
+        if (nodes[i].kind == NodeAlternate && nodes[i].value == 0) return;
+    filter->lineStarts = true;
+    const uint32_t options = static_cast<uint32_t>(state->header.options);
+    if (nodeCount < 4 || (options & kOptDotAll) || nodes[1].kind != NodeShorthand || nodes[1].value != '.' ||
+        !isRepeatKind(nodes[2].kind) || !isLiteralNode(nodes[3]))
+        return;
+    literalBytes(nodes[3], &filter->lineLiteralBytes);
+    filter->lineLiteral = true;
+    filter->lineLiteralIgnoresCase = (options & kOptIgnoreCase) != 0;
+}
+
+const uint8_t* findByte(const uint8_t* from, const uint8_t* end, uint8_t byte) {
+    int32_t at = -1;
+    olksFindC_8u(from, static_cast<int32_t>(end - from), byte, &at);
+    return at < 0 ? end : from + at;
+}
+
+bool isLineStart(const StartFilter& filter, const uint8_t* p) { return p == filter.subjectStart || p[-1] == '\n'; }
+
+// The first line start in [from, end]; null when there is none.
+const uint8_t* nextLineStart(const StartFilter& filter, const uint8_t* from, const uint8_t* end) {
+    if (from > end) return nullptr;
+    if (isLineStart(filter, from)) return from;
+    const uint8_t* newline = findByte(from, end, '\n');
+    if (newline < end) return newline + 1;
+    return isLineStart(filter, end) ? end : nullptr;
+}
+
+// Line starts in [from, limit) fail when none of their lines holds the
+// literal; each is skipped only if its line is short enough that the
+// attempt there could not have run out of budget.
+const uint8_t* skipLinesBefore(const StartFilter& filter, const uint8_t* from, const uint8_t* limit,
+                               const uint8_t* end) {
+    const uint8_t* line = from;
+    while (line < limit) {
+        const uint8_t* newline = findByte(line, end, '\n');
+        if (newline - line + kBudgetMargin >= filter.budget) return line;
+        line = newline == end ? end : newline + 1;
+    }
+    return limit;
+}
+
+// The first line start from lineStart on whose line may hold a match; null
+// when there is none.
+const uint8_t* nextLineWithLiteral(const StartFilter& filter, const uint8_t* lineStart, const uint8_t* end) {
+    if (lineStart == nullptr || lineStart >= end) return nullptr;
+    LiteralBytes literal = filter.lineLiteralBytes;
+    if (literal.length == 1) literal.bytes = &literal.single;
+    const int32_t at =
+        findFirstLiteral(lineStart, static_cast<int32_t>(end - lineStart), literal, filter.lineLiteralIgnoresCase);
+    if (at < 0) {
+        const uint8_t* kept = skipLinesBefore(filter, lineStart, end, end);
+        return kept < end ? kept : nullptr;
+    }
+    int32_t lastNewline = -1;
+    olksFindRevC_8u(lineStart, at, '\n', &lastNewline);
+    const uint8_t* holder = lastNewline < 0 ? lineStart : lineStart + lastNewline + 1;
+    return skipLinesBefore(filter, lineStart, holder, end);
+}
+
 }  // namespace
 
 const uint8_t* resumeAfterFailure(const StartFilter& filter, const uint8_t* p, const uint8_t* end, int32_t budget) {
@@ -180,6 +248,13 @@ void buildStartFilter(const OlkPatternState* state, OlkMatchContext* ctx, int32_
     std::memset(filter, 0, sizeof *filter);
     const int32_t nodeCount = state->header.nodeCount;
     if (startMode != kStartEverywhere || nodeCount < 1 || ctx->recursionBudget < kBudgetMargin) return;
+    filter->subjectStart = ctx->subjectStart;
+    filter->budget = ctx->recursionBudget;
+    if (state->nodes()[0].kind == NodeAssert && state->nodes()[0].value == kAssertLeadingWildcard) {
+        prepareLineStarts(state, filter);
+        filter->active = filter->lineStarts;
+        return;
+    }
     FirstSetBuilder builder{state->nodes(), ctx, filter};
     if (!builder.program(nodeCount, static_cast<uint32_t>(state->header.options))) return;
     if (ctx->textFormat == kTextFormatUtf8 && hasContinuationBytes(*filter)) return;
@@ -189,15 +264,19 @@ void buildStartFilter(const OlkPatternState* state, OlkMatchContext* ctx, int32_
 }
 
 const uint8_t* nextStartCandidate(const StartFilter& filter, const uint8_t* from, const uint8_t* end) {
+    if (filter.lineStarts) {
+        const uint8_t* line = nextLineStart(filter, from, end);
+        return filter.lineLiteral ? nextLineWithLiteral(filter, line, end) : line;
+    }
     if (filter.literal) {
         const LiteralBytes& lit = filter.firstLiteral;
         const LiteralBytes own{lit.length == 1 ? &lit.single : lit.bytes, lit.length, lit.single};
-        const int32_t at = findFirstLiteral(from, static_cast<int32_t>(end - from), own, false);
-        return at < 0 ? end : from + at;
+        const int32_t at = from < end ? findFirstLiteral(from, static_cast<int32_t>(end - from), own, false) : -1;
+        return at < 0 ? nullptr : from + at;
     }
     for (const uint8_t* p = from; p < end; ++p)
         if (filter.has(*p)) return p;
-    return end;
+    return nullptr;
 }
 
 }  // namespace olk

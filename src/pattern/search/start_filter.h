@@ -21,6 +21,15 @@ struct StartFilter {
     // an attempt that fails inside a run of class bytes fails on all of it.
     bool skipRuns;
     uint8_t runStop;
+    // A program that begins with the leading-wildcard marker can start only
+    // at line starts; when ".*" and a literal follow, only at the start of a
+    // line that holds the literal.
+    bool lineStarts;
+    bool lineLiteral;
+    bool lineLiteralIgnoresCase;
+    LiteralBytes lineLiteralBytes;
+    const uint8_t* subjectStart;
+    int32_t budget;
 
     bool has(uint8_t b) const { return (bytes[b >> 6] >> (b & 63)) & 1; }
 };
@@ -34,7 +43,8 @@ void buildStartFilter(const OlkPatternState* state, OlkMatchContext* ctx, int32_
 // the run of class bytes at p when no attempt inside it could match.
 const uint8_t* resumeAfterFailure(const StartFilter& filter, const uint8_t* p, const uint8_t* end, int32_t budget);
 
-// The first position in [from, end) where a match may start, or end.
+// The first position from `from` on where a match may start, or null.  Only
+// a program that may match empty gets `end` itself as a candidate.
 const uint8_t* nextStartCandidate(const StartFilter& filter, const uint8_t* from, const uint8_t* end);
 
 }  // namespace olk
