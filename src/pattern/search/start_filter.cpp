@@ -49,6 +49,16 @@ struct FirstSetBuilder {
         ctx->options = saved;
     }
 
+    // ASCII is one character and a byte 0x80..0xBF is read alone (a property
+    // test sees it as that code point, a code-point literal never matches
+    // it), so those tests are exact; longer sequences are always admitted.
+    void addCodePointTest(const OlkRegexNode& node, uint32_t options) {
+        const bool ignoreCase = (options & kOptIgnoreCase) != 0;
+        const int lastTested = node.kind == NodeCodePoint ? 0x7F : 0xBF;
+        for (int b = 0; b < 256; ++b)
+            if (b >= 0xC0 || (b <= lastTested && testCodePointItem(b, &node, ignoreCase) >= 0)) add(b);
+    }
+
     bool optionalAt(int32_t repeatIndex, int32_t end) const {
         return repeatIndex < end && isRepeatKind(nodes[repeatIndex].kind) && nodes[repeatIndex].value < 1;
     }
@@ -83,6 +93,10 @@ struct FirstSetBuilder {
             case NodeString: addLiteralByte(node.data[0], options); break;
             case NodeShorthand: addShorthand(node.value, options); break;
             case NodeClass: addClass(i, options); break;
+            case NodeCodePoint:
+            case NodeCategory:
+            case NodeCodeRange:
+            case NodeRangeList: addCodePointTest(node, options); break;
             case NodeAssert:
                 if (node.value == 'G') return FirstBytes::Unknown;
                 return FirstBytes::Nullable;
