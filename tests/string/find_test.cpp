@@ -232,23 +232,28 @@ std::vector<int32_t> lengthsToCheck() {
 TEST(StringFindDifferential, ByteSearchesAtEveryLengthAndAlignment) {
     std::mt19937 rng(7);
     Arena arena(5000);
-    const uint8_t target = 0xC3;
+    const uint8_t target = 0xC3;  // never among the random bytes, which are never 0 either
     for (int32_t n : lengthsToCheck()) {
         for (size_t alignment = 0; alignment < 64; ++alignment) {
             uint8_t* s = arena.at(alignment);
-            for (int32_t i = 0; i < n; ++i) s[i] = static_cast<uint8_t>(rng() % 200);
+            for (int32_t i = 0; i < n; ++i) s[i] = static_cast<uint8_t>(1 + rng() % 0xC2);
+            s[n] = 0;
             // Hits nowhere, at the first byte, at the last byte, at both, and at two random places.
             const int32_t middle = n > 0 ? int32_t(rng() % uint32_t(n)) : 0;
             const int32_t other = n > 0 ? int32_t(rng() % uint32_t(n)) : 0;
             const std::vector<std::vector<int32_t>> plantings = {{}, {0}, {n - 1}, {0, n - 1}, {middle, other}};
             for (const auto& planted : plantings) {
                 if (n == 0 && !planted.empty()) continue;
-                for (int32_t p : planted) s[p] = target;
+                std::vector<uint8_t> saved;
+                for (int32_t p : planted) saved.push_back(s[p]), s[p] = target;
                 const int32_t expectedFirst = modelFind(s, n, &target, 1);
                 const int32_t expectedLast = modelFindRev(s, n, &target, 1);
                 ASSERT_EQ(findC(s, n, target), expectedFirst) << "n " << n << " alignment " << alignment;
                 ASSERT_EQ(findRevC(s, n, target), expectedLast) << "n " << n << " alignment " << alignment;
-                for (int32_t p : planted) s[p] = 0;
+                int32_t index = kUntouched;
+                ASSERT_EQ(olksFindC_Z_8u(s, target, &index), olkResultOk);
+                ASSERT_EQ(index, expectedFirst) << "n " << n << " alignment " << alignment;
+                for (size_t i = planted.size(); i-- > 0;) s[planted[i]] = saved[i];
             }
         }
     }
@@ -294,6 +299,10 @@ TEST(StringFindDifferential, SubstringSearchesAroundEveryThreshold) {
                         << "m " << m << " positions " << positions << " alignment " << alignment;
                     ASSERT_EQ(findRev(s, n, p, m), modelFindRev(s, n, p, m))
                         << "m " << m << " positions " << positions << " alignment " << alignment;
+                    s[n] = p[m] = 0;
+                    int32_t index = kUntouched;
+                    ASSERT_EQ(olksFind_Z_8u(s, p, &index), olkResultOk);
+                    ASSERT_EQ(index, modelFind(s, n, p, m)) << "m " << m << " positions " << positions;
                 }
             }
         }
