@@ -1,0 +1,80 @@
+// Fuzz target for the UTF-8 <-> UTF-16 conversions.  The first input byte
+// picks the direction and byte order, the next two a destination capacity;
+// the rest is the source.  Each conversion must equal the plain model, and
+// converting in pieces of that capacity must concatenate to the one-call
+// result.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "../tests/support/utf_model.h"
+#include "exports.h"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+void fuzz8To16(const uint8_t* src, uint32_t n, uint32_t capacity, bool bigEndian) {
+    const olktest::ModelResult whole = olktest::modelUtf8To16(src, n, UINT32_MAX, bigEndian);
+    const olktest::ModelResult want = olktest::modelUtf8To16(src, n, capacity, bigEndian);
+    std::vector<uint16_t> dst(capacity > 0 ? capacity : 1);  // a real pointer even for no room
+    uint32_t srcLen = n, dstLen = capacity;
+    check(olk::olksConvertUTF_8u16u(src, &srcLen, dst.data(), &dstLen, bigEndian) == olkResultOk);
+    check(srcLen == want.consumed && dstLen == want.units.size());
+    check(std::equal(want.units.begin(), want.units.end(), dst.begin()));
+    if (capacity < 2) return;
+    std::vector<uint16_t> pieces;
+    for (uint32_t at = 0; at < n;) {
+        srcLen = n - at, dstLen = capacity;
+        olk::olksConvertUTF_8u16u(src + at, &srcLen, dst.data(), &dstLen, bigEndian);
+        check(srcLen > 0);
+        pieces.insert(pieces.end(), dst.begin(), dst.begin() + dstLen);
+        at += srcLen;
+    }
+    check(pieces == whole.units);
+}
+
+void fuzz16To8(const uint16_t* src, uint32_t n, uint32_t capacity, bool bigEndian) {
+    const olktest::ModelResult whole = olktest::modelUtf16To8(src, n, UINT32_MAX, bigEndian);
+    const olktest::ModelResult want = olktest::modelUtf16To8(src, n, capacity, bigEndian);
+    std::vector<uint8_t> dst(capacity > 0 ? capacity : 1);
+    uint32_t srcLen = n, dstLen = capacity;
+    check(olk::olksConvertUTF_16u8u(src, &srcLen, dst.data(), &dstLen, bigEndian) == olkResultOk);
+    check(srcLen == want.consumed && dstLen == want.bytes.size());
+    check(std::equal(want.bytes.begin(), want.bytes.end(), dst.begin()));
+    if (capacity < 4) return;
+    std::vector<uint8_t> pieces;
+    for (uint32_t at = 0; at < n;) {
+        srcLen = n - at, dstLen = capacity;
+        olk::olksConvertUTF_16u8u(src + at, &srcLen, dst.data(), &dstLen, bigEndian);
+        check(srcLen > 0);
+        pieces.insert(pieces.end(), dst.begin(), dst.begin() + dstLen);
+        at += srcLen;
+    }
+    check(pieces == whole.bytes);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    const uint8_t mode = data[0];
+    const uint32_t capacity = uint32_t(data[1] | data[2] << 8) % 1200;
+    // Exact-size copies, so that AddressSanitizer sees any read past the source.
+    std::vector<uint8_t> bytes(data + 3, data + size);
+    bytes.reserve(1);
+    const bool bigEndian = (mode & 2) != 0;
+    if (mode & 1) {
+        std::vector<uint16_t> units(bytes.size() / 2);
+        if (!units.empty()) std::memcpy(units.data(), bytes.data(), 2 * units.size());
+        units.reserve(1);
+        fuzz16To8(units.data(), uint32_t(units.size()), capacity, bigEndian);
+    } else {
+        fuzz8To16(bytes.data(), uint32_t(bytes.size()), capacity, bigEndian);
+    }
+    return 0;
+}
