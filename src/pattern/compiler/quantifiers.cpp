@@ -105,11 +105,16 @@ void repeatGroup(CompileState& s, int32_t min) {
     if (min < 1) s.lastConstruct = -1;
 }
 
+// A quantifier on a shorthand that folding already counted: '\d\d*' is
+// '\d{1,}'.  A lazy quantifier behind an exact or lazy count keeps the
+// whole repeat lazy ('\d\d*?' is '\d{1,}?'); otherwise the greedy part
+// decides.
 bool foldIntoRepeat(CompileState& s, const Bounds& b) {
     OlkRegexNode& repeat = s.nodes[s.nodeCount - 1];
+    const bool lazy = *b.next == '?' && (repeat.value == repeat.extent || repeat.kind == NodeLazyRepeat);
     repeat.value = saturatingAdd(repeat.value, b.min);
     repeat.extent = saturatingAdd(repeat.extent, b.max);
-    repeat.kind = NodeGreedyRepeat;
+    repeat.kind = lazy ? NodeLazyRepeat : NodeGreedyRepeat;
     s.pos = *b.next == '?' ? b.next + 1 : b.next;
     return true;
 }
