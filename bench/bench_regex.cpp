@@ -245,10 +245,13 @@ void runBoost(benchmark::State& state, const Case& c) {
     long result = 0;
     for (auto _ : state) {
         if (c.replacement)
-            result = static_cast<long>(boost::regex_replace(corpus(), re, c.replacement).size());
+            result = static_cast<long>(
+                boost::regex_replace(corpus(), re, c.replacement, boost::match_default | boost::match_not_dot_newline)
+                    .size());
         else
-            result = std::distance(boost::sregex_iterator(corpus().begin(), corpus().end(), re),
-                                   boost::sregex_iterator());
+            result = std::distance(
+                boost::sregex_iterator(corpus().begin(), corpus().end(), re, boost::match_not_dot_newline),
+                boost::sregex_iterator());
         benchmark::DoNotOptimize(result);
     }
     finish(state, corpus().size(), static_cast<size_t>(result));

@@ -264,10 +264,12 @@ TEST(StartFilter, EveryPatternAndSubjectGivesThePlainResult) {
         "\\bab",           "[\xC3\xA9]x", "\xC3\xA9|\xA9", "\xA9a",      "[\x80-\xBF]", "\\S+",
         ".a",              "(?:(?:1|2)3){2}", "[a-z]+ing", "\\w+://\\S+",  "x{0}y",      "(?=a)ab",
         "\\p{Greek}+",      "\\p{L}\\d",      "\\x{E9}a",       "[\\p{Lu}x]b",  "\\P{L}",
+        "\\b(\\w+) \\1\\b", "\\b\\w", "\\b[ab]+c",     "[a-z]+ing",   "[a-c]+bc",    "\\w+\\d",
+        "[^x]+ax",          "[a-c]{1,2}c",
         ".*",              ".*ab",        ".+b.*",        ".*\nx",      "(?:.*)cd",    ".*ing|x",
     };
     const std::string subjects[] = {"", "ab cd abe cdcde x@y.z", "aaab1cx 12 34", "\xC3\xA9x \x80\xA9a b\n\nab",
-                                    "The SINGing 12:xyz://q", "yy xy 11 22 23 1323 ab\tx", "ACB cab AB", "ab\n\nxab\n", "\n", "\xCE\xBB\xCF\x8C\xCE\xB3 a1 \xC3\xA9a Xb \xB5\xC3"};
+                                    "The SINGing 12:xyz://q", "yy xy 11 22 23 1323 ab\tx", "ACB cab AB", "ab\n\nxab\n", "\n", "sing singing bing ab ab abab cc aab abc", "\xCE\xBB\xCF\x8C\xCE\xB3 a1 \xC3\xA9a Xb \xB5\xC3"};
     for (const char* pattern : patterns)
         for (const char* options : {"", "g", "i", "gi", "gs"})
             for (int32_t format : {0, 1})

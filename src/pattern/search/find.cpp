@@ -35,11 +35,17 @@ MatchOutcome attempt(SearchRun& run, const uint8_t* position, int32_t remaining)
     if (!run.filter.active)
         return matchAttempt(position, remaining, &run.ctx, run.anchoring.startMode, run.anchoring.firstSeparator);
     const uint8_t* end = position + remaining;
-    for (const uint8_t* p = nextStartCandidate(run.filter, position, end); p != nullptr;
-         p = nextStartCandidate(run.filter, resumeAfterFailure(run.filter, p, end, run.ctx.recursionBudget), end)) {
+    const uint8_t* p = nextStartCandidate(run.filter, position, end);
+    while (p != nullptr) {
+        const uint8_t* runEnd = skipHopelessRun(run.filter, p, end);
+        if (runEnd != p) {
+            p = nextStartCandidate(run.filter, runEnd, end);
+            continue;
+        }
         const MatchOutcome outcome = matchAttempt(p, static_cast<int32_t>(end - p), &run.ctx, kStartAtFirstOnly,
                                                   run.anchoring.firstSeparator);
         if (outcome != NoMatch) return outcome;
+        p = nextStartCandidate(run.filter, p + 1, end);
     }
     return NoMatch;
 }

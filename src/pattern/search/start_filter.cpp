@@ -169,15 +169,27 @@ void prepareRunSkipping(const OlkPatternState* state, StartFilter* filter) {
     for (int32_t i = 0; i < nodeCount; ++i)
         if (nodes[i].kind == NodeAlternate && nodes[i].value == 0) return;
     const int32_t repeat = constructSpan(nodes, 0);
-    if (repeat >= nodeCount || nodes[repeat].kind != NodeGreedyRepeat || nodes[repeat].value < 1 ||
-        nodes[repeat].extent != kUnboundedRepeat)
-        return;
+    if (repeat >= nodeCount || nodes[repeat].kind != NodeGreedyRepeat || nodes[repeat].value < 1) return;
     const int32_t next = repeat + 1;
     if (next >= nodeCount || !isLiteralNode(nodes[next])) return;
-    const uint8_t stop = nodes[next].kind == NodeChar ? static_cast<uint8_t>(nodes[next].value) : nodes[next].data[0];
-    if (!definitelyOutsideRun(*filter, stop)) return;
+    literalBytes(nodes[next], &filter->runLiteral);
     filter->skipRuns = true;
-    filter->runStop = stop;
+}
+
+bool allWordBytes(const StartFilter& filter) {
+    for (int b = 0; b < 256; ++b)
+        if (filter.has(static_cast<uint8_t>(b)) && testWordByte(static_cast<uint8_t>(b)) < 0) return false;
+    return true;
+}
+
+void prepareWordStarts(const OlkPatternState* state, StartFilter* filter) {
+    const OlkRegexNode& first = state->nodes()[0];
+    const int32_t nodeCount = state->header.nodeCount;
+    if (first.kind != NodeAssert || first.value != 'b' || (nodeCount > 1 && isRepeatKind(state->nodes()[1].kind)))
+        return;
+    for (int32_t i = 0; i < nodeCount; ++i)
+        if (state->nodes()[i].kind == NodeAlternate && state->nodes()[i].value == 0) return;
+    filter->wordStarts = allWordBytes(*filter);
 }
 
 // Node 0 is the marker, node 1 "." (not matching a newline) under a repeat
@@ -249,13 +261,22 @@ const uint8_t* nextLineWithLiteral(const StartFilter& filter, const uint8_t* lin
 
 }  // namespace
 
-const uint8_t* resumeAfterFailure(const StartFilter& filter, const uint8_t* p, const uint8_t* end, int32_t budget) {
-    if (!filter.skipRuns || p[0] >= 0x80) return p + 1;
+// A match from p' in the run [p, e) of bytes the class surely takes has the
+// class consume p'..k-1 and the literal start at k with p' < k <= e.  So
+// without an occurrence of the literal starting in (p, e] the whole run
+// fails.  Skipped only when the run is short enough that no attempt in it
+// could have run out of budget; a byte of 0x80 or more ends the run
+// undecided, since it may begin a character the class takes.
+const uint8_t* skipHopelessRun(const StartFilter& filter, const uint8_t* p, const uint8_t* end) {
+    if (!filter.skipRuns || p[0] >= 0x80) return p;
     const uint8_t* e = p + 1;
-    while (e < end && e - p + kBudgetMargin < budget && e[0] < 0x80 && filter.has(e[0])) ++e;
-    if (e - p + kBudgetMargin >= budget) return p + 1;
-    if (e == end || (definitelyOutsideRun(filter, e[0]) && e[0] != filter.runStop)) return e;
-    return p + 1;
+    while (e < end && e - p + kBudgetMargin < filter.budget && e[0] < 0x80 && filter.has(e[0])) ++e;
+    if (e - p + kBudgetMargin >= filter.budget || (e < end && !definitelyOutsideRun(filter, e[0]))) return p;
+    LiteralBytes literal = filter.runLiteral;
+    if (literal.length == 1) literal.bytes = &literal.single;
+    const int64_t window = (e - (p + 1)) + literal.length;
+    const int32_t searchLength = static_cast<int32_t>(window < end - (p + 1) ? window : end - (p + 1));
+    return findFirstLiteral(p + 1, searchLength, literal, false) >= 0 ? p : e;
 }
 
 void buildStartFilter(const OlkPatternState* state, OlkMatchContext* ctx, int32_t startMode, StartFilter* filter) {
@@ -275,6 +296,7 @@ void buildStartFilter(const OlkPatternState* state, OlkMatchContext* ctx, int32_
     filter->active = true;
     preferLeadingLiteral(state, filter);
     prepareRunSkipping(state, filter);
+    prepareWordStarts(state, filter);
 }
 
 const uint8_t* nextStartCandidate(const StartFilter& filter, const uint8_t* from, const uint8_t* end) {
@@ -289,7 +311,7 @@ const uint8_t* nextStartCandidate(const StartFilter& filter, const uint8_t* from
         return at < 0 ? nullptr : from + at;
     }
     for (const uint8_t* p = from; p < end; ++p)
-        if (filter.has(*p)) return p;
+        if (filter.has(*p) && (!filter.wordStarts || p == filter.subjectStart || testWordByte(p[-1]) < 0)) return p;
     return nullptr;
 }
 

@@ -16,11 +16,14 @@ struct StartFilter {
     bool literal;  // scan for `firstLiteral` rather than the byte set
     LiteralBytes firstLiteral;
     uint64_t bytes[4];  // bitmap of the possible first bytes
-    // The program begins with an unbounded repeat of a one-byte class or
-    // shorthand followed by the byte `runStop`, which the class never takes:
-    // an attempt that fails inside a run of class bytes fails on all of it.
+    // The program begins with a repeat (minimum 1) of a class or shorthand
+    // followed by the literal `runLiteral`: a match from inside a run of
+    // class bytes needs that literal to start inside the run or right after.
     bool skipRuns;
-    uint8_t runStop;
+    LiteralBytes runLiteral;
+    // The program begins with "\b" and every first byte is a word byte: a
+    // match starts only where a word starts.
+    bool wordStarts;
     // A program that begins with the leading-wildcard marker can start only
     // at line starts; when ".*" and a literal follow, only at the start of a
     // line that holds the literal.
@@ -39,9 +42,9 @@ struct StartFilter {
 // what the attempt loop reports.
 void buildStartFilter(const OlkPatternState* state, OlkMatchContext* ctx, int32_t startMode, StartFilter* filter);
 
-// Where to look for the next candidate after an attempt at p failed: past
-// the run of class bytes at p when no attempt inside it could match.
-const uint8_t* resumeAfterFailure(const StartFilter& filter, const uint8_t* p, const uint8_t* end, int32_t budget);
+// The end of the run of class bytes at candidate p when no attempt inside
+// it can match, else p itself.
+const uint8_t* skipHopelessRun(const StartFilter& filter, const uint8_t* p, const uint8_t* end);
 
 // The first position from `from` on where a match may start, or null.  Only
 // a program that may match empty gets `end` itself as a candidate.
