@@ -322,24 +322,62 @@ Window encodeWindow(const uint16_t* src, uint8_t* dst) {
     return {consumed, packBytes(encodeLanes(units, pairStart, pairEnd), counts, dst)};
 }
 
-// 16 ASCII units to 16 bytes; false (nothing written) when any unit is not ASCII.
-template <bool bigEndian>
-inline bool narrowAscii16(const uint16_t* src, uint8_t* dst) {
-    __m256i units = load32(src);
-    if (bigEndian) units = swapUnitBytes256(units);
-    if (!_mm256_testz_si256(units, _mm256_set1_epi16(int16_t(0xFF80)))) return false;
-    const __m256i packed = _mm256_packus_epi16(units, units);
-    store16(dst, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
-    return true;
+// Sixteen units without surrogates: each lane's one to three bytes are built
+// as a 16-bit first part and a 16-bit third byte, interleaved into 32-bit
+// lanes and packed four lanes at a time.  Needs 16 readable units and 52
+// writable bytes; returns the bytes written, or 0 (nothing written) when a
+// surrogate is present.
+inline uint32_t encodeWithoutSurrogates(__m256i u, uint8_t* dst) {
+    const __m256i fromSurrogateStart = _mm256_sub_epi16(u, _mm256_set1_epi16(int16_t(0xD800)));
+    const __m256i surrogate = _mm256_cmpeq_epi16(_mm256_min_epu16(fromSurrogateStart, _mm256_set1_epi16(0x7FF)), fromSurrogateStart);
+    if (!_mm256_testz_si256(surrogate, surrogate)) return 0;
+    const __m256i below80 = _mm256_cmpeq_epi16(_mm256_min_epu16(u, _mm256_set1_epi16(0x7F)), u);
+    const __m256i below800 = _mm256_cmpeq_epi16(_mm256_min_epu16(u, _mm256_set1_epi16(0x7FF)), u);
+    // Two bits per unit: the byte count 1, 2 or 3.
+    const uint32_t m80 = uint32_t(_mm256_movemask_epi8(below80)), m800 = uint32_t(_mm256_movemask_epi8(below800));
+    const uint32_t counts = (m80 & 0x55555555u) | (~m80 & 0xAAAAAAAAu) | (~m800 & 0x55555555u);
+
+    const __m256i contBits = _mm256_set1_epi16(0x3F00);
+    const __m256i two = _mm256_or_si256(_mm256_set1_epi16(int16_t(0x80C0)),
+                                        _mm256_or_si256(_mm256_srli_epi16(u, 6), _mm256_and_si256(_mm256_slli_epi16(u, 8), contBits)));
+    const __m256i three = _mm256_or_si256(_mm256_set1_epi16(int16_t(0x80E0)),
+                                          _mm256_or_si256(_mm256_srli_epi16(u, 12), _mm256_and_si256(_mm256_slli_epi16(u, 2), contBits)));
+    __m256i first = _mm256_blendv_epi8(three, two, below800);
+    first = _mm256_blendv_epi8(first, u, below80);
+    const __m256i third = _mm256_or_si256(_mm256_set1_epi16(0x80), _mm256_and_si256(u, _mm256_set1_epi16(0x3F)));
+    const __m256i lanesA = _mm256_unpacklo_epi16(first, third);  // units 0-3 | 8-11
+    const __m256i lanesB = _mm256_unpackhi_epi16(first, third);  // units 4-7 | 12-15
+
+    const __m128i* shuffle = reinterpret_cast<const __m128i*>(kPackBytes.shuffle);
+    uint32_t at = 0;
+    const __m128i groups[4] = {_mm256_castsi256_si128(lanesA), _mm256_castsi256_si128(lanesB),
+                               _mm256_extracti128_si256(lanesA, 1), _mm256_extracti128_si256(lanesB, 1)};
+    for (int g = 0; g < 4; ++g) {
+        const uint32_t index = (counts >> (8 * g)) & 0xFF;
+        store16(dst + at, _mm_shuffle_epi8(groups[g], _mm_load_si128(shuffle + index)));
+        at += kPackBytes.length[index];
+    }
+    return at;
 }
 
 template <bool bigEndian>
 UtfProgress utf16ToUtf8(const uint16_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstCapacity) {
     uint32_t in = 0, out = 0;
     while (srcLen - in >= 8 && dstCapacity - out >= 28) {
-        if (srcLen - in >= 16 && narrowAscii16<bigEndian>(src + in, dst + out)) {
-            in += 16, out += 16;
-            continue;
+        if (srcLen - in >= 16 && dstCapacity - out >= 52) {
+            __m256i units = load32(src + in);
+            if (bigEndian) units = swapUnitBytes256(units);
+            if (_mm256_testz_si256(units, _mm256_set1_epi16(int16_t(0xFF80)))) {
+                const __m256i packed = _mm256_packus_epi16(units, units);
+                store16(dst + out, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+                in += 16, out += 16;
+                continue;
+            }
+            const uint32_t written = encodeWithoutSurrogates(units, dst + out);
+            if (written != 0) {
+                in += 16, out += written;
+                continue;
+            }
         }
         const Window w = encodeWindow<bigEndian>(src + in, dst + out);
         in += w.consumed, out += w.written;
