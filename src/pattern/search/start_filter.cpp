@@ -13,6 +13,9 @@ namespace {
 // budget, which the attempt loop would report; so the filter stays off.
 inline constexpr int32_t kBudgetMargin = 64;
 inline constexpr int kMaxGroupNesting = 8;
+// Longest run of class bytes skipped unseen, so a skipped attempt is never
+// one that could have gone deep enough to meet the stack floor.
+inline constexpr int64_t kLongestSkippedRun = 256;
 
 enum class FirstBytes { Determined, Nullable, Unknown };
 
@@ -270,8 +273,10 @@ const uint8_t* nextLineWithLiteral(const StartFilter& filter, const uint8_t* lin
 const uint8_t* skipHopelessRun(const StartFilter& filter, const uint8_t* p, const uint8_t* end) {
     if (!filter.skipRuns || p[0] >= 0x80) return p;
     const uint8_t* e = p + 1;
-    while (e < end && e - p + kBudgetMargin < filter.budget && e[0] < 0x80 && filter.has(e[0])) ++e;
-    if (e - p + kBudgetMargin >= filter.budget || (e < end && !definitelyOutsideRun(filter, e[0]))) return p;
+    const int64_t longest = filter.budget - kBudgetMargin < kLongestSkippedRun ? filter.budget - kBudgetMargin
+                                                                                : kLongestSkippedRun;
+    while (e < end && e - p < longest && e[0] < 0x80 && filter.has(e[0])) ++e;
+    if (e - p >= longest || (e < end && !definitelyOutsideRun(filter, e[0]))) return p;
     LiteralBytes literal = filter.runLiteral;
     if (literal.length == 1) literal.bytes = &literal.single;
     const int64_t window = (e - (p + 1)) + literal.length;
