@@ -77,6 +77,7 @@ inline const std::vector<GoldenProgram> kClassPrograms = {
     {"[\\8]", nullptr, "Class 2; Char 0x00; Char '8'"},
     {"[\\]\\\\\\-\\^]", nullptr, "Class 4; Char ']'; Char '\\\\'; Char '-'; Char '^'"},
     {"[\\Qa]\\E]", nullptr, "Class 2; Char 'a'; Char ']'"},
+    {"[\\Q](\\E]", nullptr, "Class 2; Char ']'; Char '('"},
     {"[\\x{41}]", nullptr, "Class 1; CodePoint U+0041"},
     {"[\xE2\x82\xAC]", nullptr, "Class 1; CodePoint U+20AC"},
     {"[\xC3\xA9]", nullptr, "Class 1; Char 0xE9"},

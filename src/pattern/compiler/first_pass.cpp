@@ -38,7 +38,9 @@ void skipClass(StructureScan& scan) {
     if (*p == '^') ++p;
     if (*p == ']') ++p;
     while (*p != 0 && *p != ']') {
-        if (*p == '\\') {
+        if (p[0] == '\\' && p[1] == 'Q') {
+            skipEscape(scan);  // quoted bytes, "]" and "(" included, are items
+        } else if (*p == '\\') {
             ++p;
             stepWithinPattern(p);
         } else if (*p == '[' && (p[1] == ':' || p[1] == '.' || p[1] == '=')) {
