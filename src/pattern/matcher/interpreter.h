@@ -49,13 +49,16 @@ MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, OlkMatc
 
 // --- Budget and stack ---------------------------------------------------------
 
+// The slow half of stepRefused: settles the stack floor the first time
+// the provisional one is reached, and flags a refused step.
+bool refuseStep(OlkMatchContext* ctx, uintptr_t stackAddress);
+
 // Every step starts here.  A negative budget, or a stack that has reached
 // its floor, ends the path as Exhausted, and the search learns of it.
 [[gnu::always_inline]] inline bool stepRefused(OlkMatchContext* ctx) {
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (ctx->recursionBudget >= 0 && here >= ctx->stackLimit) return false;
-    ctx->budgetRanOut = 1;
-    return true;
+    return refuseStep(ctx, here);
 }
 
 // Holds units of the recursion budget for the lifetime of a step.

@@ -1,7 +1,13 @@
-// The match context of one search.
+// The match context of one search, and the stack floor of its recursion.
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include "pattern/matcher/interpreter.h"
 #include "pattern/matcher/match_context.h"
+
+// Where the process's stack began; kept by the dynamic loader.
+extern "C" void* __libc_stack_end;
 
 namespace olk {
 namespace {
@@ -9,22 +15,49 @@ namespace {
 // Room left below the floor for the deepest chain of frames between two
 // checks, and for whatever the caller's thread needs after we return.
 constexpr uintptr_t kStackMargin = 64 * 1024;
+// Recursion allowed below the caller before the thread's real floor is
+// looked up; most searches never get this deep, and the look-up is slow
+// on the main thread.
+constexpr uintptr_t kProvisionalDepth = 16 * 1024;
 // Assumed stack below the current frame when the thread cannot tell.
 constexpr uintptr_t kAssumedStack = 256 * 1024;
 
-// The lowest address the matcher's recursion may reach on this thread.
-uintptr_t stackFloor() {
-    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    uintptr_t lowest = here > kAssumedStack ? here - kAssumedStack : 0;
+uintptr_t below(uintptr_t address, uintptr_t distance) { return address > distance ? address - distance : 0; }
+
+bool holds(uintptr_t low, uintptr_t size, uintptr_t address) { return address > low && address - low < size; }
+
+// The main thread's stack ends where the process's stack began and may
+// grow down to the stack size limit.  Asking the thread library instead
+// would read the process's memory map, far slower than a search.
+bool mainThreadStackBase(uintptr_t here, uintptr_t* base) {
+    if (gettid() != getpid()) return false;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0) return false;
+    constexpr uintptr_t kUnlimitedAssumed = 8 * 1024 * 1024;
+    const uintptr_t size = limit.rlim_cur == RLIM_INFINITY ? kUnlimitedAssumed : limit.rlim_cur;
+    const auto top = reinterpret_cast<uintptr_t>(__libc_stack_end);
+    if (top < here || top - here >= size) return false;
+    *base = top - size;
+    return true;
+}
+
+bool threadStackBase(uintptr_t here, uintptr_t* base) {
     pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-        void* base = nullptr;
-        size_t size = 0;
-        if (pthread_attr_getstack(&attributes, &base, &size) == 0 && reinterpret_cast<uintptr_t>(base) < here)
-            lowest = reinterpret_cast<uintptr_t>(base);
-        pthread_attr_destroy(&attributes);
-    }
-    const uintptr_t floor = lowest + kStackMargin;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return false;
+    void* low = nullptr;
+    size_t size = 0;
+    const bool found = pthread_attr_getstack(&attributes, &low, &size) == 0 &&
+                       holds(reinterpret_cast<uintptr_t>(low), size, here);
+    pthread_attr_destroy(&attributes);
+    if (found) *base = reinterpret_cast<uintptr_t>(low);
+    return found;
+}
+
+// The lowest address the recursion may reach on this thread.
+uintptr_t threadStackFloor(uintptr_t here) {
+    uintptr_t base = 0;
+    if (!mainThreadStackBase(here, &base) && !threadStackBase(here, &base)) base = below(here, kAssumedStack);
+    const uintptr_t floor = base + kStackMargin;
     return floor < here ? floor : here;
 }
 
@@ -34,6 +67,16 @@ int32_t clampedSlotCount(int32_t count) {
 }
 
 }  // namespace
+
+bool refuseStep(OlkMatchContext* ctx, uintptr_t stackAddress) {
+    if (ctx->recursionBudget >= 0 && ctx->stackFloorKnown == 0) {
+        ctx->stackFloorKnown = 1;
+        ctx->stackLimit = threadStackFloor(stackAddress);
+        if (stackAddress >= ctx->stackLimit) return false;
+    }
+    ctx->budgetRanOut = 1;
+    return true;
+}
 
 void initMatchContext(OlkMatchContext* ctx, OlkPatternState* state, const uint8_t* subjectStart) {
     const PatternHeader& header = state->header;
@@ -52,7 +95,8 @@ void initMatchContext(OlkMatchContext* ctx, OlkPatternState* state, const uint8_
     ctx->groups = state->groups();
     ctx->recursionBudget = header.matchLimit / 4;
     ctx->budgetRanOut = 0;
-    ctx->stackLimit = stackFloor();
+    ctx->stackLimit = below(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kProvisionalDepth);
+    ctx->stackFloorKnown = 0;
     ctx->initialOptions = static_cast<uint32_t>(header.options);
     ctx->nodeCount = nodeCount;
     ctx->bodyEnd = nullptr;

@@ -40,8 +40,11 @@ struct OlkMatchContext {
     // so a result decided on a pruned path is never reported as final.
     int32_t budgetRanOut;
     // Lowest stack address the recursion may reach; below it a step reports
-    // Exhausted instead of overflowing the calling thread's stack.
+    // Exhausted instead of overflowing the calling thread's stack.  It starts
+    // as a provisional floor a little below the caller and is replaced by the
+    // thread's real floor the first time the recursion reaches it.
     uintptr_t stackLimit;
+    int32_t stackFloorKnown;
 
     // Option word the pattern starts with; every start position begins there.
     uint32_t initialOptions;
@@ -55,7 +58,7 @@ struct OlkMatchContext {
 
 // Fills a context for one search of `state` over a subject that starts at
 // subjectStart: node index 0, the header's counts, options and format, depth
-// guard = match limit, budget = match limit / 4, stack limit of this thread.
+// guard = match limit, budget = match limit / 4, provisional stack limit.
 void initMatchContext(OlkMatchContext* ctx, OlkPatternState* state, const uint8_t* subjectStart);
 
 // Tries start positions from `position` as startMode says; on Matched,
