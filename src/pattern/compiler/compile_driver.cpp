@@ -108,10 +108,22 @@ bool compileOne(CompileState& s) {
     return true;
 }
 
+// Bytes that can end a literal run outside a class.
+constexpr ByteSet kRunStops = makeByteSet("\\[.()|^$*+?{", false);
+constexpr ByteSet kExtendedRunStops = makeByteSet("\\[.()|^$*+?{", true);
+
 bool compileProgram(CompileState& s) {
     s.pos = s.pattern;
-    while (*s.pos != 0)
-        if (!compileOne(s)) return false;
+    while (*s.pos != 0) {
+        const ByteSet& stops = (s.options & kOptExtended) != 0 ? kExtendedRunStops : kRunStops;
+        const uint8_t* runEnd = skipBytesNotIn(stops, s.pos);
+        if (runEnd != s.pos) {
+            s.pendingRun += static_cast<int32_t>(runEnd - s.pos);
+            s.pos = runEnd;
+        } else if (!compileOne(s)) {
+            return false;
+        }
+    }
     if (!flushRun(s)) return false;
     // The structure check balanced the parentheses; a construct read
     // differently here must still not leave a group open.

@@ -68,6 +68,27 @@ inline int32_t saturatingAdd(int32_t a, int32_t b) {
 
 inline bool isExtendedSpace(uint8_t c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20; }
 
+// A set of bytes, for skipping runs of ordinary bytes a table lookup apiece.
+struct ByteSet {
+    bool contains[256];
+};
+
+// The terminating zero and `bytes`; with `extended`, also white space and "#".
+constexpr ByteSet makeByteSet(const char* bytes, bool extended) {
+    ByteSet set{};
+    set.contains[0] = true;
+    for (const char* p = bytes; *p != 0; ++p) set.contains[static_cast<uint8_t>(*p)] = true;
+    if (extended) {
+        for (const char* p = "\t\n\f\r #"; *p != 0; ++p) set.contains[static_cast<uint8_t>(*p)] = true;
+    }
+    return set;
+}
+
+inline const uint8_t* skipBytesNotIn(const ByteSet& stops, const uint8_t* p) {
+    while (!stops.contains[*p]) ++p;
+    return p;
+}
+
 // At "[" followed by ":", "." or "=": the position of the closing delimiter
 // of a POSIX item (the d of "d]"), or null when none comes before a "]" or
 // the end.  Both passes read POSIX items through this one test.

@@ -113,8 +113,13 @@ bool scanCloseParenthesis(StructureScan& scan) {
     return true;
 }
 
+constexpr ByteSet kStructureStops = makeByteSet("()\\[", false);
+constexpr ByteSet kExtendedStructureStops = makeByteSet("()\\[", true);
+
 bool scanOne(StructureScan& scan) {
+    scan.p = skipBytesNotIn(scan.extended ? kExtendedStructureStops : kStructureStops, scan.p);
     const uint8_t c = *scan.p;
+    if (c == 0) return true;
     if (c == '#' && scan.extended) {
         while (*scan.p != 0 && *scan.p != '\n') ++scan.p;
         stepWithinPattern(scan.p);
