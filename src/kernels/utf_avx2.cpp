@@ -1,10 +1,13 @@
 // UTF-8 -> UTF-16 works on 16-byte windows: every byte position gets the
 // unit it would produce as the start of a sequence, a mask keeps the
-// positions that start a sequence (plus the second byte of a 4-byte sequence,
-// which carries the low surrogate), and a table shuffle packs the kept units.
-// UTF-16 -> UTF-8 works on 8-unit windows: each unit is encoded into a
-// 32-bit lane (a surrogate pair splits its four bytes over its two lanes) and
-// a table shuffle packs the used bytes of each group of four lanes.
+// positions that start a sequence, and a table shuffle packs the kept units.
+// ASCII windows are widened directly; windows of well-formed 1- to 3-byte
+// sequences take a lean path; the general window also takes 4-byte
+// sequences (the second byte carries the low surrogate) and malformed bytes.
+// UTF-16 -> UTF-8 narrows ASCII directly and encodes 16 units at a time when
+// no surrogate is among them; the general 8-unit window encodes each unit
+// into a 32-bit lane (a surrogate pair splits its four bytes over its two
+// lanes).  Both pack the used bytes of each group of four lanes by table.
 #include "kernels/utf_avx2.h"
 
 #include <immintrin.h>
@@ -162,9 +165,10 @@ inline uint32_t packUnits(__m256i units, uint32_t keep, uint16_t* dst) {
 
 // Needs 16 readable source bytes and 16 writable units.  Leaves a sequence
 // whose bytes would run past the window, and a 5- or 6-byte lead, to the
-// next window or the rule.
+// next window or the rule.  Kept out of line so that the lean windows keep
+// their constants in registers.
 template <bool bigEndian>
-Window decodeWindow(const uint8_t* src, uint16_t* dst) {
+__attribute__((noinline)) Window decodeAnyWindow(const uint8_t* src, uint16_t* dst) {
     const __m128i b = load16(src);
     const ByteClasses c = classify(b);
     const WellFormed wf = findWellFormed(b, c);
@@ -223,11 +227,6 @@ inline void widenAscii16(__m128i b, uint16_t* dst) {
     __m256i units = _mm256_cvtepu8_epi16(b);
     if (bigEndian) units = _mm256_slli_epi16(units, 8);
     store32(dst, units);
-}
-
-template <bool bigEndian>
-__attribute__((noinline)) Window decodeAnyWindow(const uint8_t* src, uint16_t* dst) {
-    return decodeWindow<bigEndian>(src, dst);
 }
 
 template <bool bigEndian>
