@@ -47,7 +47,7 @@ int olks::runDump(int argc, char** argv) {
     int32_t errorOffset = 0;
     status = olksRegExpInit(pattern, options, state, &errorOffset);
     if (status != olkResultOk) {
-        std::fprintf(stderr, "olks: dump: %s at offset %d\n", statusName(status), errorOffset);
+        std::fprintf(stderr, "olks: dump: %s (%d) at offset %d\n", statusName(status), status, errorOffset);
         printErrorPosition(pattern, errorOffset);
         return kExitError;
     }
