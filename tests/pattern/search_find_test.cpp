@@ -265,11 +265,13 @@ TEST(StartFilter, EveryPatternAndSubjectGivesThePlainResult) {
         ".a",              "(?:(?:1|2)3){2}", "[a-z]+ing", "\\w+://\\S+",  "x{0}y",      "(?=a)ab",
         "\\p{Greek}+",      "\\p{L}\\d",      "\\x{E9}a",       "[\\p{Lu}x]b",  "\\P{L}",
         "\\b(\\w+) \\1\\b", "\\b\\w", "\\b[ab]+c",     "[a-z]+ing",   "[a-c]+bc",    "\\w+\\d",
-        "[^x]+ax",          "[a-c]{1,2}c",
+        "[^x]+ax",          "[a-c]{1,2}c",   "(?:\\d{1,3}\\.){3}\\d{1,3}", "[ab]{2}c",  "\\w{2,3}:",
+        "(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)",
+        "(\\d|ab)x",      "\\d(?:ab|c)d",
         ".*",              ".*ab",        ".+b.*",        ".*\nx",      "(?:.*)cd",    ".*ing|x",
     };
     const std::string subjects[] = {"", "ab cd abe cdcde x@y.z", "aaab1cx 12 34", "\xC3\xA9x \x80\xA9a b\n\nab",
-                                    "The SINGing 12:xyz://q", "yy xy 11 22 23 1323 ab\tx", "ACB cab AB", "ab\n\nxab\n", "\n", "sing singing bing ab ab abab cc aab abc", "\xCE\xBB\xCF\x8C\xCE\xB3 a1 \xC3\xA9a Xb \xB5\xC3"};
+                                    "The SINGing 12:xyz://q", "yy xy 11 22 23 1323 ab\tx", "ACB cab AB", "ab\n\nxab\n", "\n", "1.2.3.4 12.34.56.789 255.255.0.1 1234.5.6.7 9.9.9 abx 1x 1abd 2cd abc bac ab:c", "sing singing bing ab ab abab cc aab abc", "\xCE\xBB\xCF\x8C\xCE\xB3 a1 \xC3\xA9a Xb \xB5\xC3"};
     for (const char* pattern : patterns)
         for (const char* options : {"", "g", "i", "gi", "gs"})
             for (int32_t format : {0, 1})

@@ -42,6 +42,10 @@ MatchOutcome attempt(SearchRun& run, const uint8_t* position, int32_t remaining)
             p = nextStartCandidate(run.filter, runEnd, end);
             continue;
         }
+        if (!requiredByteFits(run.filter, p, end)) {
+            p = nextStartCandidate(run.filter, p + 1, end);
+            continue;
+        }
         const MatchOutcome outcome = matchAttempt(p, static_cast<int32_t>(end - p), &run.ctx, kStartAtFirstOnly,
                                                   run.anchoring.firstSeparator);
         if (outcome != NoMatch) return outcome;

@@ -195,6 +195,133 @@ void prepareWordStarts(const OlkPatternState* state, StartFilter* filter) {
     filter->wordStarts = allWordBytes(*filter);
 }
 
+// Byte widths of the constructs before a program's first required literal.
+struct Width {
+    int64_t least;
+    int64_t most;
+};
+
+inline constexpr int64_t kWidthLimit = 64;
+
+struct RequiredByteFinder {
+    const OlkRegexNode* nodes;
+    uint32_t options;
+
+    // A class that only single-byte characters can match: positive, case
+    // kept, items that are ASCII bytes or ASCII ranges.
+    bool singleByteClass(int32_t i) const {
+        if (nodes[i].value != 0 || (options & kOptIgnoreCase)) return false;
+        for (int32_t k = i + 1; k <= i + nodes[i].extent; ++k) {
+            const OlkRegexNode& item = nodes[k];
+            const bool asciiChar = item.kind == NodeChar && item.value < 0x80 && item.extra == 0;
+            const bool asciiRange = item.kind == NodeRange && item.extent < 0x80 && item.extra == 0;
+            if (!asciiChar && !asciiRange) return false;
+        }
+        return true;
+    }
+
+    // Width of one element of the construct at i; false when not bounded.
+    bool elementWidth(int32_t i, Width* w, int depth) const {
+        const OlkRegexNode& node = nodes[i];
+        switch (node.kind) {
+            case NodeChar: *w = {1, 1}; return true;
+            case NodeString: *w = {node.extent, node.extent}; return true;
+            case NodeAssert: *w = {0, 0}; return node.value != 0x80;
+            case NodeShorthand:
+                *w = {1, 1};
+                return node.value == 'd' || node.value == 'w' || node.value == 's';
+            case NodeClass: *w = {1, 1}; return singleByteClass(i);
+            case NodeGroup:
+            case NodeCapture: return depth < kMaxGroupNesting && groupWidth(i, w, depth + 1);
+            default: return false;
+        }
+    }
+
+    bool constructWidth(int32_t i, int32_t end, Width* w, int depth) const {
+        if (!elementWidth(i, w, depth)) return false;
+        const int32_t repeat = i + constructSpan(nodes, i);
+        if (repeat < end && isRepeatKind(nodes[repeat].kind)) {
+            if (nodes[repeat].extent > kWidthLimit) return false;
+            *w = {w->least * nodes[repeat].value, w->most * nodes[repeat].extent};
+        }
+        return w->most <= kWidthLimit * kWidthLimit;
+    }
+
+    bool sequenceWidth(int32_t start, int32_t end, Width* total, int depth) const {
+        *total = {0, 0};
+        for (int32_t i = start; i < end; i = stepOverConstruct(nodes, i, end)) {
+            Width w{0, 0};
+            if (!constructWidth(i, end, &w, depth)) return false;
+            *total = {total->least + w.least, total->most + w.most};
+        }
+        return true;
+    }
+
+    bool groupWidth(int32_t open, Width* w, int depth) const {
+        const OlkRegexNode& node = nodes[open];
+        const int32_t bodyEnd = open + 1 + node.extent;
+        bool first = true;
+        int32_t start = open + 1;
+        for (int32_t i = start; i <= bodyEnd; ++i) {
+            if (i < bodyEnd && !(nodes[i].kind == NodeAlternate && nodes[i].value == node.value)) {
+                i = stepOverConstruct(nodes, i, bodyEnd) - 1;
+                continue;
+            }
+            if (i < bodyEnd && static_cast<uint32_t>(nodes[i].extent) != options) return false;
+            Width alternative{0, 0};
+            if (!sequenceWidth(start, i, &alternative, depth)) return false;
+            *w = first ? alternative
+                       : Width{alternative.least < w->least ? alternative.least : w->least,
+                               alternative.most > w->most ? alternative.most : w->most};
+            first = false;
+            start = i + 1;
+        }
+        return true;
+    }
+
+    // Walks the sequence: the first literal that must match gives the byte;
+    // a group that must match and has one alternative is entered for its
+    // first pass.
+    bool find(int32_t start, int32_t end, Width offset, StartFilter* filter, int depth) const {
+        for (int32_t i = start; i < end; i = stepOverConstruct(nodes, i, end)) {
+            const OlkRegexNode& node = nodes[i];
+            const int32_t repeat = i + constructSpan(nodes, i);
+            const bool repeated = repeat < end && isRepeatKind(nodes[repeat].kind);
+            const bool mandatory = !repeated || nodes[repeat].value >= 1;
+            if (isLiteralNode(node) && mandatory && !(options & kOptIgnoreCase)) {
+                filter->requiredByte = node.kind == NodeChar ? static_cast<uint8_t>(node.value) : node.data[0];
+                filter->requiredMinOffset = static_cast<int32_t>(offset.least);
+                filter->requiredMaxOffset = static_cast<int32_t>(offset.most);
+                return filter->hasRequiredByte = true;
+            }
+            if ((node.kind == NodeGroup || node.kind == NodeCapture) && mandatory && depth < kMaxGroupNesting &&
+                singleAlternative(i) && find(i + 1, i + 1 + node.extent, offset, filter, depth + 1))
+                return true;
+            Width w{0, 0};
+            if (!constructWidth(i, end, &w, depth)) return false;
+            offset = {offset.least + w.least, offset.most + w.most};
+        }
+        return false;
+    }
+
+    bool singleAlternative(int32_t open) const {
+        for (int32_t i = open + 1; i < open + 1 + nodes[open].extent; i = stepOverConstruct(nodes, i, open + 1 + nodes[open].extent))
+            if (nodes[i].kind == NodeAlternate) return false;
+        return true;
+    }
+};
+
+// Only worth a look when matching cannot begin at the literal itself.
+void prepareRequiredByte(const OlkPatternState* state, StartFilter* filter) {
+    const OlkRegexNode* nodes = state->nodes();
+    const int32_t nodeCount = state->header.nodeCount;
+    for (int32_t i = 0; i < nodeCount; ++i)
+        if (nodes[i].kind == NodeAlternate && nodes[i].value == 0) return;
+    const RequiredByteFinder finder{nodes, static_cast<uint32_t>(state->header.options)};
+    if (!finder.find(0, nodeCount, Width{0, 0}, filter, 0) || filter->requiredMaxOffset < 1)
+        filter->hasRequiredByte = false;
+}
+
 // Node 0 is the marker, node 1 "." (not matching a newline) under a repeat
 // of minimum 0, node 3 a literal: every match holds that literal on the line
 // it starts on.
@@ -270,6 +397,15 @@ const uint8_t* nextLineWithLiteral(const StartFilter& filter, const uint8_t* lin
 // fails.  Skipped only when the run is short enough that no attempt in it
 // could have run out of budget; a byte of 0x80 or more ends the run
 // undecided, since it may begin a character the class takes.
+bool requiredByteFits(const StartFilter& filter, const uint8_t* p, const uint8_t* end) {
+    if (!filter.hasRequiredByte) return true;
+    if (end - p <= filter.requiredMinOffset) return false;
+    const int64_t last = filter.requiredMaxOffset < end - p - 1 ? filter.requiredMaxOffset : end - p - 1;
+    const void* hit = std::memchr(p + filter.requiredMinOffset, filter.requiredByte,
+                                  static_cast<size_t>(last - filter.requiredMinOffset + 1));
+    return hit != nullptr;
+}
+
 const uint8_t* skipHopelessRun(const StartFilter& filter, const uint8_t* p, const uint8_t* end) {
     if (!filter.skipRuns || p[0] >= 0x80) return p;
     const uint8_t* e = p + 1;
@@ -302,6 +438,7 @@ void buildStartFilter(const OlkPatternState* state, OlkMatchContext* ctx, int32_
     preferLeadingLiteral(state, filter);
     prepareRunSkipping(state, filter);
     prepareWordStarts(state, filter);
+    if (!filter->literal && !filter->skipRuns) prepareRequiredByte(state, filter);
 }
 
 const uint8_t* nextStartCandidate(const StartFilter& filter, const uint8_t* from, const uint8_t* end) {

@@ -24,6 +24,12 @@ struct StartFilter {
     // The program begins with "\b" and every first byte is a word byte: a
     // match starts only where a word starts.
     bool wordStarts;
+    // Every match has the byte `requiredByte` at an offset from its start
+    // between the two bounds (the constructs before it have bounded widths).
+    bool hasRequiredByte;
+    uint8_t requiredByte;
+    int32_t requiredMinOffset;
+    int32_t requiredMaxOffset;
     // A program that begins with the leading-wildcard marker can start only
     // at line starts; when ".*" and a literal follow, only at the start of a
     // line that holds the literal.
@@ -41,6 +47,9 @@ struct StartFilter {
 // inactive when the first bytes cannot be told or the filter could change
 // what the attempt loop reports.
 void buildStartFilter(const OlkPatternState* state, OlkMatchContext* ctx, int32_t startMode, StartFilter* filter);
+
+// Whether the required byte, if any, lies where a match from p needs it.
+bool requiredByteFits(const StartFilter& filter, const uint8_t* p, const uint8_t* end);
 
 // The end of the run of class bytes at candidate p when no attempt inside
 // it can match, else p itself.
