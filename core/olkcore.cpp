@@ -3,6 +3,7 @@
 #include <cpuid.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 
@@ -67,21 +68,49 @@ uint64_t largestCacheFromSystem() {
     return largest;
 }
 
+// CPUID traps to the hypervisor on virtual machines (microseconds per call),
+// and callers ask before every set search, so each answer is worked out once.
+// Racing first callers compute the same value; relaxed order is enough.
+constexpr int32_t kUnknown = -2;
+std::atomic<int32_t> cachedSse42{kUnknown};
+std::atomic<int32_t> cachedLargestCache{kUnknown};
+
+int32_t sse42Present() {
+    int32_t known = cachedSse42.load(std::memory_order_relaxed);
+    if (known == kUnknown) {
+        known = cpuHasSse42() ? 1 : 0;
+        cachedSse42.store(known, std::memory_order_relaxed);
+    }
+    return known;
+}
+
+// The largest cache in bytes, or 0 when neither the processor nor the
+// operating system describes one.
+int32_t largestCache() {
+    int32_t known = cachedLargestCache.load(std::memory_order_relaxed);
+    if (known == kUnknown) {
+        uint64_t largest = largestCacheFromCpuid();
+        if (largest == 0) largest = largestCacheFromSystem();
+        known = largest > uint64_t(INT32_MAX) ? INT32_MAX : int32_t(largest);
+        cachedLargestCache.store(known, std::memory_order_relaxed);
+    }
+    return known;
+}
+
 }  // namespace
 
 extern "C" {
 
 OLKCORE_API int32_t ownGetFeature(uint64_t mask) {
     if (mask == 0 || (mask & ~kFeatureSse42) != 0) return 0;  // only SSE4.2 is known
-    return cpuHasSse42() ? 1 : 0;
+    return sse42Present();
 }
 
 OLKCORE_API int32_t olkGetMaxCacheSizeB(int32_t* size) {
     if (size == nullptr) return -1;
-    uint64_t largest = largestCacheFromCpuid();
-    if (largest == 0) largest = largestCacheFromSystem();
+    int32_t largest = largestCache();
     if (largest == 0) return 1;
-    *size = largest > uint64_t(INT32_MAX) ? INT32_MAX : int32_t(largest);
+    *size = largest;
     return 0;
 }
 
