@@ -74,6 +74,8 @@ const StepCase kSequences[] = {
     matchOf("a\\sc", "", "a\tc", {{0, 3}}),
     noMatch("a\\sc", "", "a\vc"),
     matchOf("a(?i)b", "", "aB", {{0, 2}}),
+    matchOf("a\\0b", "", "xa\0b"s, {{1, 3}}),
+    matchOf("a.b\\z", "", "a\0b"s, {{0, 3}}),
 };
 INSTANTIATE_TEST_SUITE_P(Sequences, StepCases, ::testing::ValuesIn(kSequences));
 
@@ -226,6 +228,9 @@ const StepCase kRepetition[] = {
     noMatch("x[ab]+y", "", "xy"),
     matchOf("a{0}b", "", "ab", {{1, 1}}),
     matchOf("a{0,}", "", "aa", {{0, 2}}),
+    // A failed lazy step leaves the match length as it found it.
+    matchOf("(a*)(a+?)b", "", "aaab", {{0, 4}, {0, 2}, {2, 1}}),
+    matchOf("(\\w*)([a-z]+?)1", "", "abc1", {{0, 4}, {0, 2}, {2, 1}}),
 };
 INSTANTIATE_TEST_SUITE_P(Repetition, StepCases, ::testing::ValuesIn(kRepetition));
 
