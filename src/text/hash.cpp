@@ -34,11 +34,18 @@ uint32_t times31Hash(const Unit* src, uint32_t len) {
     return h;
 }
 
-// h = (h * 33) ^ c from 5381, ending before the first zero unit.
+// h = (h * 33) ^ c from 5381, ending before the first zero unit.  Four
+// units per round share one zero test, which stays off the serial chain.
 template <class Unit>
 uint32_t times33XorHash(const Unit* src, uint32_t len) {
     uint32_t h = 5381;
-    for (uint32_t i = 0; i < len && src[i] != 0; ++i) h = (h * 33u) ^ src[i];
+    uint32_t i = 0;
+    for (; i + 4 <= len; i += 4) {
+        const uint32_t c0 = src[i], c1 = src[i + 1], c2 = src[i + 2], c3 = src[i + 3];
+        if (c0 == 0 || c1 == 0 || c2 == 0 || c3 == 0) break;
+        h = (((((((h * 33u) ^ c0) * 33u) ^ c1) * 33u) ^ c2) * 33u) ^ c3;
+    }
+    for (; i < len && src[i] != 0; ++i) h = (h * 33u) ^ src[i];
     return h;
 }
 

@@ -130,6 +130,15 @@ TEST(Hash, Times33HashStopsBeforeTheFirstZeroUnit) {
     EXPECT_EQ(hashOf(olk::olksHashMSCS_8u32u, {'a', 'b', 0, 'c'}), 5860902u);
     EXPECT_EQ(hashOf(olk::olksHashMSCS_16u32u, {'a', 'b', 0, 'c'}), 5860902u);
     EXPECT_EQ(hashOf(olk::olksHashMSCS_8u32u, {0, 'a'}), 5381u);
+    // A zero anywhere in a longer string: inside a group of four, at its
+    // edges, or in the tail after the last full group.
+    for (size_t zeroAt = 0; zeroAt < 41; ++zeroAt) {
+        std::vector<uint8_t> bytes(43, 0xE1);
+        bytes[zeroAt] = 0;
+        const std::vector<uint16_t> units(bytes.begin(), bytes.end());
+        EXPECT_EQ(hashOf(olk::olksHashMSCS_8u32u, bytes), stepModel(Formula::Times33Xor, bytes.data(), 43)) << zeroAt;
+        EXPECT_EQ(hashOf(olk::olksHashMSCS_16u32u, units), stepModel(Formula::Times33Xor, units.data(), 43)) << zeroAt;
+    }
     // The other two formulas take zero units like any other.
     EXPECT_EQ(hashOf(olk::olksHash_8u32u, {'a', 0}), 0x61u << 1);
     EXPECT_EQ(hashOf(olk::olksHashSJ2_16u32u, {'a', 0}), 0x61u * 31);
