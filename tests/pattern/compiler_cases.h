@@ -117,6 +117,9 @@ inline const std::vector<GoldenProgram> kStructurePrograms = {
     {"a{,5}b{}c{1,3}", nullptr,
      "Char 'a'; GreedyRepeat 0..5; Char 'b'; GreedyRepeat 0..0; Char 'c'; GreedyRepeat 1..3"},
     {"^*a", nullptr, "Assert ^; GreedyRepeat 0..inf; Char 'a'"},
+    {"\\b+a$?", nullptr, "Assert b; Char 'a'; Assert $; GreedyRepeat 0..1"},
+    {"^{2,3}a", nullptr, "Assert ^; Char 'a'"},
+    {"(a*)\\b+", nullptr, "Capture g=1 body=2 slot=1; Char 'a'; GreedyRepeat 0..inf; GroupEnd g=1 opts=0 hint=1; Assert b"},
     {"(a)(?:b)(c)", nullptr,
      "Capture g=1 body=1 slot=1; Char 'a'; GroupEnd g=1 opts=0 hint=0; Char 'b'; "
      "Capture g=2 body=1 slot=2; Char 'c'; GroupEnd g=2 opts=0 hint=0"},

@@ -162,6 +162,12 @@ bool compileQuantifier(CompileState& s) {
     repeat->extent = b.max;
     s.pos = *b.next == '?' ? b.next + 1 : b.next;
     updateRequiredLiteral(s, operand, fromRun, b.min);
+    // An assertion holds as often as it holds once; the matcher only skips
+    // a repeat with minimum 0 behind one.
+    if (s.nodes[operand].kind == NodeAssert && b.min >= 1) {
+        --s.nodeCount;
+        return true;
+    }
     repeatGroup(s, b.min);
     return true;
 }
