@@ -47,6 +47,8 @@ inline const std::vector<GoldenProgram> kAtomPrograms = {
     {"\\d*?\\d", nullptr, "Shorthand \\d; LazyRepeat 1..inf"},
     {"\\d\\w", nullptr, "Shorthand \\d; Shorthand \\w"},
     {"[a\\d]\\d", nullptr, "Class 2; Char 'a'; Shorthand \\d; Shorthand \\d"},
+    {"[a\\d]*\\d", nullptr, "Class 2; Char 'a'; Shorthand \\d; GreedyRepeat 0..inf; Shorthand \\d"},
+    {"[\\d]\\d", nullptr, "Shorthand \\d; GreedyRepeat 2..2"},
     {"a b#c\nd", "x", "Char 'a' x=8; Char 'b' x=8; Char 'd' x=8"},
     {"a\x0b" "b", "x", "String \"a\\x0Bb\" x=8"},
     {"a{3", nullptr, "String \"a{3\""},
