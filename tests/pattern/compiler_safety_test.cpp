@@ -6,6 +6,7 @@
 
 #include "compiler_support.h"
 #include "pattern/compiler/compiler_state.h"
+#include "program_layout_check.h"
 #include "support/guarded_buffer.h"
 
 namespace {
@@ -58,6 +59,38 @@ TEST(CompilerSafety, WritesStayInsideTheObject) {
                   olkResultOk);
         EXPECT_TRUE(object.intact());
     }
+}
+
+std::string repeated(const char* piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
+// "[\c][]" is one class to the compile ("\c]" is a control character) but
+// an unclosed second class to the structure check, which therefore never
+// sees the groups behind it.  The compile must keep the limits itself.
+TEST(CompilerSafety, CompileKeepsTheLimitsWhereTheStructureCheckReadsDifferently) {
+    const std::string prefix = "[\\c][]";
+    const int32_t start = static_cast<int32_t>(prefix.size());
+
+    auto deep = compilePattern(prefix + repeated("(", 1000) + "a" + repeated(")", 1000));
+    EXPECT_EQ(deep.status, olkResultRegExpGroup);
+    EXPECT_EQ(deep.errorOffset, start + 999);
+
+    auto manyGroups = compilePattern(prefix + repeated("(a)", 1000));
+    EXPECT_EQ(manyGroups.status, olkResultRegExpGroup);
+    EXPECT_EQ(manyGroups.errorOffset, start + 999 * 3);
+
+    auto open = compilePattern(prefix + "(a");
+    EXPECT_EQ(open.status, olkResultRegExpGroup);
+    EXPECT_EQ(open.errorOffset, start + 2);
+
+    // The slot count covers every slot the program uses.
+    auto oneGroup = compilePattern(prefix + "(a)");
+    ASSERT_EQ(oneGroup.status, olkResultOk);
+    EXPECT_EQ(oneGroup.header().captureSlotCount, 2);
+    EXPECT_EQ(olktest::checkProgramLayout(*oneGroup.state(), oneGroup.size), "");
 }
 
 TEST(CompilerSafety, PatternsTooLongForTheSizeFieldAreRefused) {
