@@ -1,6 +1,7 @@
 // Random pattern, options, text format, match limit, span capacity and
 // subject: a search must never crash, read outside the subject or report
-// spans outside it.
+// spans outside it, and the start-position filter must never change what
+// it reports.
 //
 // Input layout: byte 0 option bits, byte 1 span capacity, byte 2 match
 // limit (x 64), then the pattern up to the first zero byte, then the subject.
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "olkch.h"
+#include "pattern/search/search.h"
 
 namespace {
 
@@ -48,7 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t length = static_cast<int32_t>(subject.size());
     const uint8_t* text = subject.empty() ? reinterpret_cast<const uint8_t*>("") : subject.data();
     const OlkResult status = olksRegExpFind_8u(text, length, state, spans.data(), &count);
+    std::vector<OlkMatchSpan> plainSpans(static_cast<size_t>(capacity));
+    int32_t plainCount = capacity;
+    const OlkResult plainStatus = olk::searchPatternWith(text, length, state, plainSpans.data(), &plainCount,
+                                                         olk::GlobalSpans::GroupsOnly, false);
+    if (plainStatus != status) std::abort();
     if (status < 0) return 0;
+    if (plainCount != count) std::abort();
+    for (int32_t i = 0; i < count; ++i)
+        if (plainSpans[i].ptr != spans[i].ptr || plainSpans[i].len != spans[i].len) std::abort();
     if (count < 0 || count > capacity) std::abort();
     for (int32_t i = 0; i < count; ++i) {
         if (spans[i].len < 0) continue;

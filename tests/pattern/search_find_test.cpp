@@ -267,7 +267,7 @@ TEST(StartFilter, EveryPatternAndSubjectGivesThePlainResult) {
         "\\b(\\w+) \\1\\b", "\\b\\w", "\\b[ab]+c",     "[a-z]+ing",   "[a-c]+bc",    "\\w+\\d",
         "[^x]+ax",          "[a-c]{1,2}c",   "(?:\\d{1,3}\\.){3}\\d{1,3}", "[ab]{2}c",  "\\w{2,3}:",
         "(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)",
-        "(\\d|ab)x",      "\\d(?:ab|c)d",
+        "(\\d|ab)x",      "\\d(?:ab|c)d",  ".*x*",  ".*x?a",  "[a-c]+x?",  "[a-c]+x*b",
         ".*",              ".*ab",        ".+b.*",        ".*\nx",      "(?:.*)cd",    ".*ing|x",
     };
     const std::string subjects[] = {"", "ab cd abe cdcde x@y.z", "aaab1cx 12 34", "\xC3\xA9x \x80\xA9a b\n\nab",

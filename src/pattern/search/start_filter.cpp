@@ -160,6 +160,12 @@ void preferLeadingLiteral(const OlkPatternState* state, StartFilter* filter) {
     filter->literal = true;
 }
 
+// Whether the atom at i carries a repeat of minimum 0.
+bool mayBeSkipped(const OlkRegexNode* nodes, int32_t nodeCount, int32_t i) {
+    const int32_t repeat = i + constructSpan(nodes, i);
+    return repeat < nodeCount && isRepeatKind(nodes[repeat].kind) && nodes[repeat].value < 1;
+}
+
 // A byte below 0x80 is one character, so the filter's bitmap tells exactly
 // whether the class takes it.
 bool definitelyOutsideRun(const StartFilter& filter, uint8_t b) { return b < 0x80 && !filter.has(b); }
@@ -174,7 +180,7 @@ void prepareRunSkipping(const OlkPatternState* state, StartFilter* filter) {
     const int32_t repeat = constructSpan(nodes, 0);
     if (repeat >= nodeCount || nodes[repeat].kind != NodeGreedyRepeat || nodes[repeat].value < 1) return;
     const int32_t next = repeat + 1;
-    if (next >= nodeCount || !isLiteralNode(nodes[next])) return;
+    if (next >= nodeCount || !isLiteralNode(nodes[next]) || mayBeSkipped(nodes, nodeCount, next)) return;
     literalBytes(nodes[next], &filter->runLiteral);
     filter->skipRuns = true;
 }
@@ -333,7 +339,7 @@ void prepareLineStarts(const OlkPatternState* state, StartFilter* filter) {
     filter->lineStarts = true;
     const uint32_t options = static_cast<uint32_t>(state->header.options);
     if (nodeCount < 4 || (options & kOptDotAll) || nodes[1].kind != NodeShorthand || nodes[1].value != '.' ||
-        !isRepeatKind(nodes[2].kind) || !isLiteralNode(nodes[3]))
+        !isRepeatKind(nodes[2].kind) || !isLiteralNode(nodes[3]) || mayBeSkipped(nodes, nodeCount, 3))
         return;
     literalBytes(nodes[3], &filter->lineLiteralBytes);
     filter->lineLiteral = true;
