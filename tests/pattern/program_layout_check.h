@@ -148,7 +148,8 @@ private:
             const int32_t next = olk::stepOverConstruct(nodes_, i, end);
             if (next > end) return fail(i, "construct runs past its sequence");
             if (next == i + olk::constructSpan(nodes_, i) + 1) {
-                if (kind == olk::NodeString) return fail(next - 1, "repeat behind a string");
+                if (kind == olk::NodeString || kind == olk::NodeAlternate || kind == olk::NodeSetOptions)
+                    return fail(next - 1, "repeat behind a node that cannot be repeated");
                 checkRepeat(next - 1);
             }
             i = next;
