@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "olkch.h"
+#include "pattern/search/search.h"
 #include "search_support.h"
 
 #ifdef OLKCH_HAVE_PCRE2
@@ -134,6 +135,17 @@ PcreResult pcreFirstMatch(const std::string& pattern, const std::string& subject
 }
 #endif
 
+// The same search with the start-position filter off.
+olktest::FindResult plainSearch(OlkPatternState* state, const std::string& subject, int32_t capacity) {
+    std::vector<OlkMatchSpan> spans(static_cast<size_t>(capacity));
+    int32_t count = capacity;
+    const uint8_t* text = olktest::bytesOf(subject);
+    const OlkResult status = olk::searchPatternWith(text, static_cast<int32_t>(subject.size()), state, spans.data(),
+                                                    &count, olk::GlobalSpans::GroupsOnly, false);
+    if (status < 0) return olktest::FindResult{status, {}};
+    return olktest::FindResult{status, olktest::spansAsOffsets(text, spans.data(), count)};
+}
+
 TEST(SearchDifferential, FirstMatchAndGroupsAgreeWithPcre2) {
 #ifndef OLKCH_HAVE_PCRE2
     GTEST_SKIP() << "PCRE2 (libpcre2-8) not found: differential check skipped";
@@ -152,6 +164,7 @@ TEST(SearchDifferential, FirstMatchAndGroupsAgreeWithPcre2) {
             const PcreResult theirs = pcreFirstMatch(pattern, subject, groupCount);
             ASSERT_TRUE(theirs.compiled) << pattern;
             const olktest::FindResult mine = olktest::findAll(ours.state(), subject, groupCount + 1);
+            EXPECT_EQ(mine, plainSearch(ours.state(), subject, groupCount + 1)) << pattern << " on " << subject;
             if (mine.status == olkResultMatchLimit) {
                 ++limited;
                 continue;
