@@ -11,6 +11,7 @@
 #include "exports.h"
 #include "kernels/find_any_general.h"
 #include "kernels/find_any_sse42.h"
+#include "support/byte_set_fixture.h"
 #include "support/guarded_buffer.h"
 
 namespace {
@@ -94,28 +95,12 @@ TEST(FindCAny, FirstAndLastMember) {
     }
 }
 
-// Set sizes around every chunk and path boundary of the kernels.
-constexpr int32_t kSetSizes[] = {0, 1, 2, 4, 5, 8, 9, 10, 16, 17, 32, 33, 48, 49, 56, 57, 64, 65, 80, 81, 131, 132, 256};
 constexpr int32_t kMaxLen = 300;
-constexpr int32_t kMaxSet = 256;
+constexpr int32_t kMaxSet = olktest::kLargestSetSize;
 
-// A set of the given size: the first 128 bytes of a fixed shuffle of all
-// byte values (high bytes included), repeated when the set is larger, so
-// that 128 values always remain outside it.
-struct SetFixture {
-    Bytes members;
-    Bytes outsiders;
-
-    explicit SetFixture(int32_t size) {
-        Bytes order(256);
-        std::iota(order.begin(), order.end(), 0);
-        std::shuffle(order.begin(), order.end(), std::mt19937(99));
-        // The zero byte leads: vector lanes past a short piece read as zero.
-        std::iter_swap(order.begin(), std::find(order.begin(), order.end(), 0));
-        for (int32_t k = 0; k < size; ++k) members.push_back(order[k % 128]);
-        for (int v = 0; v < 256; ++v)
-            if (!inSet(uint8_t(v), members)) outsiders.push_back(uint8_t(v));
-    }
+// The sets of this file's runs.
+struct SetFixture : olktest::ByteSetFixture {
+    explicit SetFixture(int32_t size) : ByteSetFixture(size, 99) {}
 };
 
 // Source and set placed against guard pages on either side, and the source
@@ -193,7 +178,7 @@ TEST(FindCAny, EveryPathMatchesTheModel) {
     std::mt19937 rng(7);
     std::vector<Searcher> searchers = {{"export", viaExport}, {"general", viaGeneral}};
     int setIndex = 0;
-    for (int32_t setSize : kSetSizes) {
+    for (int32_t setSize : olktest::kSetSizesAroundKernelBoundaries) {
         const SetFixture set(setSize);
         const bool packedServes = setSize <= olk::kernels::kPackedFindSetMax;
         const auto setCopies = place.sets(set.members);

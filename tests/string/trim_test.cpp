@@ -16,6 +16,7 @@
 #include "kernels/forward_copy.h"
 #include "kernels/trim_general.h"
 #include "kernels/trim_sse42.h"
+#include "support/byte_set_fixture.h"
 #include "support/guarded_buffer.h"
 
 namespace {
@@ -172,27 +173,12 @@ TEST(Trim, SingleByteExamples) {
 
 // ---------------------------------------------------------------- fixtures
 
-constexpr int32_t kSetSizes[] = {0, 1, 2, 4, 5, 8, 9, 10, 16, 17, 32, 33, 48, 49, 56, 57, 64, 65, 80, 81, 131, 132, 256};
 constexpr int32_t kMaxLen = 300;
-constexpr int32_t kMaxSet = 256;
+constexpr int32_t kMaxSet = olktest::kLargestSetSize;
 
-// A set of the given size drawn from a fixed shuffle of all byte values
-// (high bytes included): 128 distinct values, repeated for larger sets.
-struct SetFixture {
-    Bytes members;
-    Bytes outsiders;
-
-    explicit SetFixture(int32_t size) {
-        Bytes order(256);
-        std::iota(order.begin(), order.end(), 0);
-        std::shuffle(order.begin(), order.end(), std::mt19937(5));
-        // The zero byte leads: vector lanes past a short piece read as zero.
-        std::iter_swap(order.begin(), std::find(order.begin(), order.end(), 0));
-        for (int32_t k = 0; k < size; ++k) members.push_back(order[k % 128]);
-        Membership inSet(members);
-        for (int v = 0; v < 256; ++v)
-            if (!inSet(uint8_t(v))) outsiders.push_back(uint8_t(v));
-    }
+// The sets of this file's runs.
+struct SetFixture : olktest::ByteSetFixture {
+    explicit SetFixture(int32_t size) : ByteSetFixture(size, 5) {}
 };
 
 // A source of len bytes: lead members, a middle that starts and ends with an
@@ -300,7 +286,7 @@ TEST(Trim, SetFormsMatchTheModelEverywhere) {
     Buffers buffers;
     std::mt19937 rng(3);
     int salt = 0;
-    for (int32_t setSize : kSetSizes) {
+    for (int32_t setSize : olktest::kSetSizesAroundKernelBoundaries) {
         const SetFixture fixture(setSize);
         const Membership inSet(fixture.members);
         for (int32_t len = 0; len <= kMaxLen; ++len) {
