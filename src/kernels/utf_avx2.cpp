@@ -124,19 +124,10 @@ inline WellFormed findWellFormed(__m128i b, const ByteClasses& c) {
             _mm_andnot_si128(overlong4, _mm_and_si128(_mm_and_si128(c.lead4, continued2), next3))};
 }
 
-// The unit each position produces: its byte, or the value (or high
-// surrogate) of the well-formed sequence it starts, or the low surrogate
-// when it is the second byte of a 4-byte sequence.
-inline __m256i unitsAtPositions(__m128i b, const WellFormed& wf) {
-    const __m256i b0 = _mm256_cvtepu8_epi16(b);
-    const __m256i b1 = _mm256_cvtepu8_epi16(_mm_srli_si128(b, 1));
-    const __m256i b2 = _mm256_cvtepu8_epi16(_mm_srli_si128(b, 2));
-    const __m256i low6of1 = _mm256_and_si256(b1, _mm256_set1_epi16(0x3F));
-    const __m256i low6of2 = _mm256_and_si256(b2, _mm256_set1_epi16(0x3F));
-    const __m256i tail12 = _mm256_or_si256(_mm256_slli_epi16(low6of1, 6), low6of2);
-
-    const __m256i value2 = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(b0, _mm256_set1_epi16(0x1F)), 6), low6of1);
-    const __m256i value3 = _mm256_or_si256(_mm256_slli_epi16(b0, 12), tail12);
+// Blends in the high surrogate at the lead of each 4-byte sequence (seq4)
+// and the low surrogate at the byte after it.
+inline __m256i withSurrogates(__m256i units, __m256i b0, __m256i low6of1, __m256i low6of2, __m256i tail12,
+                              __m128i seq4) {
     // (value - 0x10000) >> 10 is (value >> 10) - 0x40.
     const __m256i top = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(b0, _mm256_set1_epi16(7)), 8),
                                         _mm256_or_si256(_mm256_slli_epi16(low6of1, 2), _mm256_srli_epi16(low6of2, 4)));
@@ -145,11 +136,44 @@ inline __m256i unitsAtPositions(__m128i b, const WellFormed& wf) {
         _mm256_and_si256(_mm256_sub_epi16(top, _mm256_set1_epi16(0x40)), _mm256_set1_epi16(0x3FF)));
     const __m256i low = _mm256_or_si256(_mm256_set1_epi16(int16_t(0xDC00)),
                                         _mm256_and_si256(tail12, _mm256_set1_epi16(0x3FF)));
+    units = _mm256_blendv_epi8(units, high, _mm256_cvtepi8_epi16(seq4));
+    return _mm256_blendv_epi8(units, low, _mm256_cvtepi8_epi16(_mm_slli_si128(seq4, 1)));
+}
 
-    __m256i units = _mm256_blendv_epi8(b0, value2, _mm256_cvtepi8_epi16(wf.seq2));
-    units = _mm256_blendv_epi8(units, value3, _mm256_cvtepi8_epi16(wf.seq3));
-    units = _mm256_blendv_epi8(units, high, _mm256_cvtepi8_epi16(wf.seq4));
-    return _mm256_blendv_epi8(units, low, _mm256_cvtepi8_epi16(_mm_slli_si128(wf.seq4, 1)));
+struct PositionTerms {
+    __m256i b0, low6of1, low6of2, tail12;
+};
+
+inline PositionTerms termsOf(__m128i b) {
+    const __m256i low6of1 = _mm256_and_si256(_mm256_cvtepu8_epi16(_mm_srli_si128(b, 1)), _mm256_set1_epi16(0x3F));
+    const __m256i low6of2 = _mm256_and_si256(_mm256_cvtepu8_epi16(_mm_srli_si128(b, 2)), _mm256_set1_epi16(0x3F));
+    return {_mm256_cvtepu8_epi16(b), low6of1, low6of2, _mm256_or_si256(_mm256_slli_epi16(low6of1, 6), low6of2)};
+}
+
+inline __m256i value2Of(const PositionTerms& t) {
+    return _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(t.b0, _mm256_set1_epi16(0x1F)), 6), t.low6of1);
+}
+
+inline __m256i value3Of(const PositionTerms& t) { return _mm256_or_si256(_mm256_slli_epi16(t.b0, 12), t.tail12); }
+
+// The unit each position produces: its byte, or the value (or high
+// surrogate) of the well-formed sequence it starts, or the low surrogate
+// when it is the second byte of a 4-byte sequence.
+inline __m256i unitsAtPositions(__m128i b, const WellFormed& wf) {
+    const PositionTerms t = termsOf(b);
+    __m256i units = _mm256_blendv_epi8(t.b0, value2Of(t), _mm256_cvtepi8_epi16(wf.seq2));
+    units = _mm256_blendv_epi8(units, value3Of(t), _mm256_cvtepi8_epi16(wf.seq3));
+    return withSurrogates(units, t.b0, t.low6of1, t.low6of2, t.tail12, wf.seq4);
+}
+
+// Units of a window whose sequences are all well-formed: the sequence kind
+// follows from the lead byte alone.
+inline __m256i unitsOfWellFormed(__m128i b, bool fourByteSequences) {
+    const PositionTerms t = termsOf(b);
+    __m256i units = _mm256_blendv_epi8(t.b0, value2Of(t), _mm256_cmpgt_epi16(t.b0, _mm256_set1_epi16(0xBF)));
+    units = _mm256_blendv_epi8(units, value3Of(t), _mm256_cmpgt_epi16(t.b0, _mm256_set1_epi16(0xDF)));
+    if (!fourByteSequences) return units;
+    return withSurrogates(units, t.b0, t.low6of1, t.low6of2, t.tail12, inSignedRange(b, -16, -9));  // 0xF0..0xF7
 }
 
 template <bool bigEndian>
@@ -163,6 +187,42 @@ inline uint32_t packUnits(__m256i units, uint32_t keep, uint16_t* dst) {
     return countLow + uint32_t(_mm_popcnt_u32(keepHigh));
 }
 
+// Bit 7 - k of every byte, as a 16-bit mask.
+template <int k>
+inline uint32_t bitPlane(__m128i b) {
+    return bitsOf(k == 0 ? b : _mm_slli_epi16(b, k));
+}
+
+// Windows of well-formed sequences: the sequence starts are exactly the
+// bytes that are not continuation bytes.  Returns false, having written
+// nothing, when the window needs the general path.  withFourByte admits
+// 4-byte sequences (the second byte of each carries its low surrogate).
+template <bool bigEndian, bool withFourByte>
+inline bool decodeWellFormed(__m128i b, uint32_t top, uint16_t* dst, Window& w) {
+    const uint32_t second = bitPlane<1>(b), third = bitPlane<2>(b), fourth = bitPlane<3>(b);
+    const uint32_t lead = top & second, continuation = top & ~second;
+    const uint32_t lead3 = lead & third, lead4 = lead3 & fourth;
+    if (withFourByte ? (lead4 & bitPlane<4>(b)) != 0 : lead4 != 0) return false;  // leads beyond the admitted ones
+    const uint32_t claimed = (lead << 1) | (lead3 << 2) | (lead4 << 3);
+    if ((claimed & 0xFFFF) != continuation) return false;
+    // 0xC0 and 0xC1 start overlong 2-byte forms; 0xE0 needs 0xA0 or more
+    // next, 0xF0 0x90 or more.
+    const __m128i next = _mm_srli_si128(b, 1);
+    __m128i overlong = _mm_or_si128(
+        _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(int8_t(0xFE))), _mm_set1_epi8(int8_t(0xC0))),
+        _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xE0))), _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(0xA0)), next)));
+    if (withFourByte)
+        overlong = _mm_or_si128(overlong, _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xF0))),
+                                                        _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(0x90)), next)));
+    if (!_mm_testz_si128(overlong, overlong)) return false;
+
+    // A sequence running past the window starts at its last lead byte.
+    const uint32_t cut = (claimed >> 16) != 0 ? 31 - uint32_t(_lzcnt_u32(lead)) : 16;
+    const uint32_t keep = (~continuation | (lead4 << 1)) & ((1u << cut) - 1);
+    w = {cut, packUnits<bigEndian>(unitsOfWellFormed(b, withFourByte), keep, dst)};
+    return true;
+}
+
 // Needs 16 readable source bytes and 16 writable units.  Leaves a sequence
 // whose bytes would run past the window, and a 5- or 6-byte lead, to the
 // next window or the rule.  Kept out of line so that the lean windows keep
@@ -170,6 +230,7 @@ inline uint32_t packUnits(__m256i units, uint32_t keep, uint16_t* dst) {
 template <bool bigEndian>
 __attribute__((noinline)) Window decodeAnyWindow(const uint8_t* src, uint16_t* dst) {
     const __m128i b = load16(src);
+    if (Window w; decodeWellFormed<bigEndian, true>(b, bitsOf(b), dst, w)) return w;
     const ByteClasses c = classify(b);
     const WellFormed wf = findWellFormed(b, c);
     const uint32_t seq2 = bitsOf(wf.seq2), seq3 = bitsOf(wf.seq3), seq4 = bitsOf(wf.seq4);
@@ -180,46 +241,6 @@ __attribute__((noinline)) Window decodeAnyWindow(const uint8_t* src, uint16_t* d
     const uint32_t cut = uint32_t(_tzcnt_u32(runsPast | c.fiveOrSixByteLeads | 0x10000));
     const uint32_t keep = starts & ((1u << cut) - 1);
     return {cut, packUnits<bigEndian>(unitsAtPositions(b, wf), keep, dst)};
-}
-
-// Bit 7 - k of every byte, as a 16-bit mask.
-template <int k>
-inline uint32_t bitPlane(__m128i b) {
-    return bitsOf(k == 0 ? b : _mm_slli_epi16(b, k));
-}
-
-// The common case: only 1- to 3-byte sequences, all well-formed.  Then the
-// sequence starts are exactly the bytes that are not continuation bytes.
-// Returns false, having written nothing, when the window needs the general
-// path.
-template <bool bigEndian>
-inline bool decodeShortSequences(__m128i b, uint32_t top, uint16_t* dst, Window& w) {
-    const uint32_t second = bitPlane<1>(b), third = bitPlane<2>(b), fourth = bitPlane<3>(b);
-    const uint32_t lead = top & second, continuation = top & ~second;
-    const uint32_t lead3 = lead & third;
-    if (lead3 & fourth) return false;  // 0xF0 and above
-    const uint32_t claimed = (lead << 1) | (lead3 << 2);
-    if ((claimed & 0xFFFF) != continuation) return false;
-    // 0xC0 and 0xC1 start overlong 2-byte forms; 0xE0 needs 0xA0 or more next.
-    const __m128i overlong2 = _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(int8_t(0xFE))), _mm_set1_epi8(int8_t(0xC0)));
-    const __m128i overlong3 = _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xE0))),
-                                            _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(0xA0)), _mm_srli_si128(b, 1)));
-    if (!_mm_testz_si128(_mm_or_si128(overlong2, overlong3), _mm_or_si128(overlong2, overlong3))) return false;
-
-    // A sequence running past the window starts at its last lead byte.
-    const uint32_t cut = (claimed >> 16) != 0 ? 31 - uint32_t(_lzcnt_u32(lead)) : 16;
-    const uint32_t keep = ~continuation & ((1u << cut) - 1);
-
-    const __m256i b0 = _mm256_cvtepu8_epi16(b);
-    const __m256i low6of1 = _mm256_and_si256(_mm256_cvtepu8_epi16(_mm_srli_si128(b, 1)), _mm256_set1_epi16(0x3F));
-    const __m256i low6of2 = _mm256_and_si256(_mm256_cvtepu8_epi16(_mm_srli_si128(b, 2)), _mm256_set1_epi16(0x3F));
-    const __m256i value2 = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(b0, _mm256_set1_epi16(0x1F)), 6), low6of1);
-    const __m256i value3 =
-        _mm256_or_si256(_mm256_slli_epi16(b0, 12), _mm256_or_si256(_mm256_slli_epi16(low6of1, 6), low6of2));
-    __m256i units = _mm256_blendv_epi8(b0, value2, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0xBF)));
-    units = _mm256_blendv_epi8(units, value3, _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0xDF)));
-    w = {cut, packUnits<bigEndian>(units, keep, dst)};
-    return true;
 }
 
 template <bool bigEndian>
@@ -241,7 +262,7 @@ UtfProgress utf8ToUtf16(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint
             continue;
         }
         Window w;
-        if (!decodeShortSequences<bigEndian>(b, top, dst + out, w)) {
+        if (!decodeWellFormed<bigEndian, false>(b, top, dst + out, w)) {
             w = decodeAnyWindow<bigEndian>(src + in, dst + out);
             if (w.consumed == 0) break;
         }
