@@ -169,6 +169,10 @@ inline const std::vector<GoldenProgram> kStructurePrograms = {
     {"(?-x)a b", "x", "String \"a b\""},
     {"(?i-s)a", "s", "SetOptions 4; Char 'a' x=4"},
     {"(?i:a)b", nullptr, "OptionGroup g=1 body=1 opts=4; Char 'a'; GroupEnd g=1 opts=0 hint=0; Char 'b'"},
+    {"(?s-i:a|b)", "ig", "OptionGroup g=1 body=3 opts=17; Char 'a'; Alternate g=1 opts=17; Char 'b'; GroupEnd g=1 opts=20 hint=0"},
+    {"(?(?<!a)b)", nullptr,
+     "Conditional g=1 body=4; NegLookBehind g=-2 body=1 len=1; Char 'a'; GroupEnd g=-2 opts=0 hint=0; Char 'b'; "
+     "GroupEnd g=1 opts=0 hint=0"},
     {"a(?i)b|c", nullptr, "Char 'a'; SetOptions 4; Char 'b' x=4; Alternate g=0 opts=4; Char 'c'"},
     {"(a(?i)b)c", nullptr,
      "Capture g=1 body=3 slot=1; Char 'a'; SetOptions 4; Char 'b'; GroupEnd g=1 opts=0 hint=0; Char 'c'"},
