@@ -1,11 +1,10 @@
-// 128-bit helpers shared by the comparison and case-mapping kernels: the
-// byte-range test with its offset, and small scalar loads.
+// The byte-range test with its offset, shared by the comparison and
+// case-mapping kernels.
 #pragma once
 
 #include <immintrin.h>
 
 #include <cstdint>
-#include <cstring>
 
 namespace olk::kernels {
 
@@ -40,18 +39,6 @@ inline __m128i applyShift(__m128i bytes, const RangeShiftLanes& lanes) {
 inline uint8_t applyShift(uint8_t byte, ByteRangeShift shift) {
     const bool inRange = static_cast<uint8_t>(byte - shift.first) <= static_cast<uint8_t>(shift.last - shift.first);
     return inRange ? static_cast<uint8_t>(byte + shift.offset) : byte;
-}
-
-inline uint64_t load64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline uint32_t load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
 }
 
 }  // namespace olk::kernels

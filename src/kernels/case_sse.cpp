@@ -3,21 +3,10 @@
 #include <immintrin.h>
 
 #include "kernels/partial_load.h"
+#include "kernels/vector_io.h"
 
 namespace olk::kernels {
 namespace {
-
-__m128i loadU(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-void storeU(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-void storeA(uint8_t* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
-
-__m128i load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
-void store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
-__m128i load4(const uint8_t* p) { return _mm_cvtsi32_si128(static_cast<int>(load32(p))); }
-void store4(uint8_t* p, __m128i v) {
-    const uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
-    std::memcpy(p, &word, sizeof word);
-}
 
 int32_t bytesToBoundary(const uint8_t* p) {
     return (16 - static_cast<int32_t>(reinterpret_cast<uintptr_t>(p) & 15)) & 15;
@@ -32,17 +21,17 @@ template <class MapLanes>
 void mapAlignedBlocks(const uint8_t*& src, uint8_t*& dst, int32_t& len, const MapLanes& map) {
     const int32_t advance = bytesToBoundary(dst);
     if (advance != 0) {
-        storeU(dst, map(loadU(src)));
+        store16(dst, map(load16(src)));
         src += advance, dst += advance, len -= advance;
     }
     for (; len >= 32; src += 32, dst += 32, len -= 32) {
-        const __m128i low = map(loadU(src));
-        const __m128i high = map(loadU(src + 16));
-        storeA(dst, low);
-        storeA(dst + 16, high);
+        const __m128i low = map(load16(src));
+        const __m128i high = map(load16(src + 16));
+        store16Aligned(dst, low);
+        store16Aligned(dst + 16, high);
     }
     if (len >= 16) {
-        storeA(dst, map(loadU(src)));
+        store16Aligned(dst, map(load16(src)));
         src += 16, dst += 16, len -= 16;
     }
 }

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include "kernels/partial_load.h"
+#include "kernels/vector_io.h"
 
 namespace olk::kernels {
 namespace {
@@ -11,9 +12,6 @@ namespace {
 constexpr int32_t kExactAlignThreshold = 79;
 // Below this length the folded comparison is one gathered compare.
 constexpr int32_t kFoldedAlignThreshold = 17;
-
-__m128i loadU(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-__m128i loadA(const uint8_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
 
 // Bit i set where byte i of the two vectors differs.
 uint32_t differenceMask(__m128i x, __m128i y) {
@@ -50,7 +48,7 @@ template <bool kAlignedB>
 Block64 compare64(const uint8_t* a, const uint8_t* b) {
     Block64 block;
     for (int i = 0; i < 4; ++i)
-        block.part[i] = _mm_cmpeq_epi8(loadU(a + 16 * i), kAlignedB ? loadA(b + 16 * i) : loadU(b + 16 * i));
+        block.part[i] = _mm_cmpeq_epi8(load16(a + 16 * i), kAlignedB ? load16Aligned(b + 16 * i) : load16(b + 16 * i));
     return block;
 }
 
@@ -76,7 +74,7 @@ bool blockOf64Differs(const uint8_t* a, const uint8_t* b, int32_t* outcome) {
 }
 
 bool blockOf16Differs(const uint8_t* a, const uint8_t* b, uint32_t* mask) {
-    *mask = differenceMask(loadU(a), loadU(b));
+    *mask = differenceMask(load16(a), load16(b));
     return *mask != 0;
 }
 
@@ -95,7 +93,7 @@ int32_t compareTail(const uint8_t* a, const uint8_t* b, int32_t len) {
         a += 16, b += 16, len -= 16;
     }
     if (len >= 8) {
-        const uint64_t diff = load64(a) ^ load64(b);
+        const uint64_t diff = loadScalar<uint64_t>(a) ^ loadScalar<uint64_t>(b);
         if (diff != 0) {
             const unsigned at = static_cast<unsigned>(__builtin_ctzll(diff)) / 8;
             return Report::at(a + at, b + at, 1);
@@ -165,13 +163,13 @@ int32_t compareFolded(const uint8_t* a, const uint8_t* b, int32_t len, ByteRange
     uint32_t mask;
     const int32_t misalignment = static_cast<int32_t>(reinterpret_cast<uintptr_t>(b) & 15);
     if (misalignment != 0) {
-        if (foldedBlockDiffers(loadU(a), loadU(b), lanes, &mask)) return foldedDifference(a, b, mask, fold);
+        if (foldedBlockDiffers(load16(a), load16(b), lanes, &mask)) return foldedDifference(a, b, mask, fold);
         const int32_t advance = 16 - misalignment;
         a += advance, b += advance, len -= advance;
     }
     // Two blocks per round share one exact test; folding starts only when it fails.
     for (; len >= 32; a += 32, b += 32, len -= 32) {
-        const __m128i a0 = loadU(a), b0 = loadA(b), a1 = loadU(a + 16), b1 = loadA(b + 16);
+        const __m128i a0 = load16(a), b0 = load16Aligned(b), a1 = load16(a + 16), b1 = load16Aligned(b + 16);
         if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a0, b0), _mm_cmpeq_epi8(a1, b1))) == 0xFFFF) continue;
         if ((mask = differenceMask(applyShift(a0, lanes), applyShift(b0, lanes))) != 0)
             return foldedDifference(a, b, mask, fold);
@@ -179,7 +177,7 @@ int32_t compareFolded(const uint8_t* a, const uint8_t* b, int32_t len, ByteRange
             return foldedDifference(a + 16, b + 16, mask, fold);
     }
     if (len >= 16) {
-        if (foldedBlockDiffers(loadU(a), loadA(b), lanes, &mask)) return foldedDifference(a, b, mask, fold);
+        if (foldedBlockDiffers(load16(a), load16Aligned(b), lanes, &mask)) return foldedDifference(a, b, mask, fold);
         a += 16, b += 16, len -= 16;
     }
     return compareFoldedShort(a, b, len, fold, lanes);

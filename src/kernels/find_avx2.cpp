@@ -6,24 +6,14 @@
 #include <cstddef>
 #include <cstring>
 
+#include "kernels/vector_io.h"
+
 namespace olk::kernels {
 namespace {
 
-inline uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 inline uint32_t lowestBit(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(mask)); }
 inline uint32_t highestBit(uint32_t mask) { return 31u - static_cast<uint32_t>(__builtin_clz(mask)); }
 inline uint32_t lowBits(uint32_t count) { return (1u << count) - 1u; }
-
-inline __m256i load32(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-inline __m256i load32Aligned(const uint8_t* p) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(p)); }
-inline __m128i load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline __m128i load16Aligned(const uint8_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
-inline __m128i load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
-inline __m128i load4(const uint8_t* p) {
-    int32_t word;
-    std::memcpy(&word, p, 4);
-    return _mm_cvtsi32_si128(word);
-}
 
 inline uint32_t mask32(__m256i bytes, __m256i needle) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, needle)));

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "kernels/vector_io.h"
+
 namespace olk::kernels {
 namespace {
 
@@ -13,9 +15,6 @@ void copyScalarPiece(const uint8_t* src, uint8_t* dst) {
     std::memcpy(piece, src, Bytes);
     std::memcpy(dst, piece, Bytes);
 }
-
-__m256i load32(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-void store32(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
 template <int Vectors>
 void copyVectorPiece(const uint8_t* src, uint8_t* dst) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernels/vector_io.h"
+
 namespace olk::kernels {
 
 // Byte-shuffle controls (a control byte with its top bit set yields zero).
@@ -20,8 +22,6 @@ alignas(64) inline constexpr uint8_t kShuffleControl[40] = {
 inline __m128i shuffleControlAt(int offset) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShuffleControl + offset));
 }
-
-inline __m128i load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
 // The last r (1..15) of the 16 bytes that end at end, in lanes 0..r-1.
 inline __m128i loadLastBytes(const uint8_t* end, int r) {

@@ -4,15 +4,10 @@
 
 #include <cstring>
 
+#include "kernels/vector_io.h"
+
 namespace olk::kernels {
 namespace {
-
-template <class T>
-T loadScalar(const uint8_t* p) {
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
 
 __m128i broadcast(uint8_t byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
 
@@ -85,8 +80,6 @@ void copyBytes(const uint8_t* src, uint8_t* dst, int32_t n) {
     for (int32_t i = 0; i < n; ++i) dst[i] = src[i];
 }
 
-__m128i loadVector(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-
 }  // namespace
 
 int32_t keptStartGeneral(const uint8_t* src, int32_t len, const uint8_t* set, int32_t setLen,
@@ -118,15 +111,15 @@ void copyKeptGeneral(const uint8_t* src, uint8_t* dst, int32_t n) {
     if (sourceAhead != 0 && sourceAhead < 16)
         copyBytes(src, dst, toBoundary);
     else
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), loadVector(src));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), load16(src));
     int32_t i = toBoundary;
     for (; n - i >= 48; i += 48) {
-        const __m128i a = loadVector(src + i), b = loadVector(src + i + 16), c = loadVector(src + i + 32);
+        const __m128i a = load16(src + i), b = load16(src + i + 16), c = load16(src + i + 32);
         _mm_store_si128(reinterpret_cast<__m128i*>(dst + i), a);
         _mm_store_si128(reinterpret_cast<__m128i*>(dst + i + 16), b);
         _mm_store_si128(reinterpret_cast<__m128i*>(dst + i + 32), c);
     }
-    for (; n - i >= 16; i += 16) _mm_store_si128(reinterpret_cast<__m128i*>(dst + i), loadVector(src + i));
+    for (; n - i >= 16; i += 16) _mm_store_si128(reinterpret_cast<__m128i*>(dst + i), load16(src + i));
     copyBytes(src + i, dst + i, n - i);
 }
 
