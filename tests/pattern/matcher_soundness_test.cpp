@@ -118,6 +118,19 @@ TEST(MalformedPrograms, FailWithoutTouchingMemoryOutsideTheObject) {
     }
 }
 
+TEST(MalformedPrograms, NegativeRepeatCountsCountAsZero) {
+    AttemptOptions guardBefore;
+    guardBefore.guard = GuardedBuffer::Placement::AgainstStart;
+    for (uint32_t atom : {uint32_t(olk::NodeAnyByte), uint32_t(olk::NodeChar), uint32_t(olk::NodeShorthand)}) {
+        for (uint32_t repeat : {uint32_t(olk::NodeGreedyRepeat), uint32_t(olk::NodeLazyRepeat)}) {
+            MatcherProgram program({node(atom, '.'), node(repeat, -66, -66), node(olk::NodeChar, 'a')}, 1);
+            const AttemptResult r = runAttempt(program, "a", guardBefore);
+            ASSERT_EQ(r.outcome, olk::Matched) << std::hex << atom << " " << repeat;
+            EXPECT_EQ(r.slots, (std::vector<Slot>{{0, 1}}));
+        }
+    }
+}
+
 TEST(MalformedPrograms, ASlotCountBeyondTheCaptureArrayIsClamped) {
     MatcherProgram program({node(olk::NodeChar, 'a')}, 1000000);
     olk::OlkMatchContext ctx;

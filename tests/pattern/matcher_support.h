@@ -77,11 +77,13 @@ struct AttemptOptions {
     int32_t requireNonEmpty = 0;
     int32_t startOffset = 0;  // where the attempt begins; the subject start stays at 0
     int32_t depthGuard = -1;  // replaces the context's depth guard when not negative
+    // Which end of the subject lies against the inaccessible page.
+    GuardedBuffer::Placement guard = GuardedBuffer::Placement::AgainstEnd;
 };
 
 inline AttemptResult runAttempt(MatcherProgram& program, const std::string& subject,
                                 const AttemptOptions& how = AttemptOptions{}) {
-    GuardedBuffer text(subject.data(), subject.size());
+    GuardedBuffer text(subject.data(), subject.size(), how.guard);
     olk::OlkMatchContext ctx;
     olk::initMatchContext(&ctx, program.state(), text.data());
     ctx.requireNonEmpty = how.requireNonEmpty;
