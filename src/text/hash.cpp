@@ -13,11 +13,14 @@ OlkResult checkHashArguments(const Unit* src, int32_t len, const uint32_t* hash)
     return olkResultOk;
 }
 
-// A unit shifted by 32 or more leaves the result, so only the last 32 count.
+// The step h = (h << 1) ^ c unrolls to the XOR of c(i) << (n - 1 - i).  A
+// unit shifted by 32 or more leaves the result, so only the last 32 count,
+// and their terms are independent of each other.
 uint32_t shiftXorHashUnits(const uint16_t* src, uint32_t len) {
-    const uint32_t start = len > 32 ? len - 32 : 0;
+    const uint32_t count = len > 32 ? 32 : len;
+    const uint16_t* last = src + (len - count);
     uint32_t h = 0;
-    for (uint32_t i = start; i < len; ++i) h = (h << 1) ^ src[i];
+    for (uint32_t i = 0; i < count; ++i) h ^= uint32_t(last[i]) << (count - 1 - i);
     return h;
 }
 
