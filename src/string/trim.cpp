@@ -23,32 +23,32 @@ uint32_t wordAt(const uint8_t* p) {
     return word;
 }
 
-// Index of the first byte of p[0..n) other than odd, n if none; runs of odd
-// are skipped an aligned 32-bit word at a time.
-int32_t firstOther(const uint8_t* p, int32_t n, uint8_t odd) {
+// Index of the first byte of p[0..n) other than trimmed, n if none; runs of
+// trimmed are skipped an aligned 32-bit word at a time.
+int32_t firstOther(const uint8_t* p, int32_t n, uint8_t trimmed) {
     int32_t i = 0;
     if (n >= kWordScanMin) {
         for (; !wordAligned(p + i); ++i)
-            if (p[i] != odd) return i;
-        const uint32_t oddWord = odd * 0x01010101u;
-        while (n - i >= 4 && wordAt(p + i) == oddWord) i += 4;
+            if (p[i] != trimmed) return i;
+        const uint32_t trimmedWord = trimmed * 0x01010101u;
+        while (n - i >= 4 && wordAt(p + i) == trimmedWord) i += 4;
     }
     for (; i < n; ++i)
-        if (p[i] != odd) return i;
+        if (p[i] != trimmed) return i;
     return n;
 }
 
-// One past the last byte of p[from..n) other than odd, from if none.
-int32_t endOfOthers(const uint8_t* p, int32_t from, int32_t n, uint8_t odd) {
+// One past the last byte of p[from..n) other than trimmed, from if none.
+int32_t endOfOthers(const uint8_t* p, int32_t from, int32_t n, uint8_t trimmed) {
     int32_t end = n;
     if (n - from >= kWordScanMin) {
         for (; !wordAligned(p + end); --end)
-            if (p[end - 1] != odd) return end;
-        const uint32_t oddWord = odd * 0x01010101u;
-        while (end - from >= 4 && wordAt(p + end - 4) == oddWord) end -= 4;
+            if (p[end - 1] != trimmed) return end;
+        const uint32_t trimmedWord = trimmed * 0x01010101u;
+        while (end - from >= 4 && wordAt(p + end - 4) == trimmedWord) end -= 4;
     }
     for (; end > from; --end)
-        if (p[end - 1] != odd) return end;
+        if (p[end - 1] != trimmed) return end;
     return from;
 }
 
@@ -58,10 +58,10 @@ struct KeptRange {
     int32_t length() const { return end - start; }
 };
 
-KeptRange keptWithoutByte(const uint8_t* p, int32_t n, uint8_t odd) {
-    const int32_t start = firstOther(p, n, odd);
+KeptRange keptWithoutByte(const uint8_t* p, int32_t n, uint8_t trimmed) {
+    const int32_t start = firstOther(p, n, trimmed);
     if (start == n) return {n, n};
-    return {start, endOfOthers(p, start, n, odd)};
+    return {start, endOfOthers(p, start, n, trimmed)};
 }
 
 enum class TrimEnds { Start, End, Both };
