@@ -17,10 +17,6 @@ namespace {
 
 const std::vector<int64_t> kSizes = {16, 256, 4096, 65536, 1 << 20, 16 << 20};
 
-void sizes(benchmark::internal::Benchmark* b) {
-    for (int64_t n : kSizes) b->Arg(n);
-}
-
 // ------------------------------------------------------------ texts
 
 bool isBoundary(const std::string& s, size_t i) { return i == s.size() || (uint8_t(s[i]) & 0xC0) != 0x80; }
@@ -133,18 +129,24 @@ uint32_t viaLibrary(const Unit* s, int32_t n) {
     return h;
 }
 
-#define HASH_BENCH(family, Unit, lib, loop)                                                              \
-    void family##_olkch(benchmark::State& s) { runHash<Unit>(s, viaLibrary<Unit, lib>); }                 \
-    void family##_loop(benchmark::State& s) { runHash<Unit>(s, loop<Unit>); }                           \
-    BENCHMARK(family##_olkch)->Name(#family "/olkch")->Apply(sizes);                                     \
-    BENCHMARK(family##_loop)->Name(#family "/loop")->Apply(sizes);
+struct HashPair {
+    const char* family;
+    void (*olkch)(benchmark::State&);
+    void (*loop)(benchmark::State&);
+};
 
-HASH_BENCH(HashShift8, uint8_t, olksHash_8u32u, shiftLoop)
-HASH_BENCH(HashShift16, uint16_t, olksHash_16u32u, shiftLoop)
-HASH_BENCH(HashSJ2_8, uint8_t, olksHashSJ2_8u32u, times31Loop)
-HASH_BENCH(HashSJ2_16, uint16_t, olksHashSJ2_16u32u, times31Loop)
-HASH_BENCH(HashMSCS8, uint8_t, olksHashMSCS_8u32u, times33Loop)
-HASH_BENCH(HashMSCS16, uint16_t, olksHashMSCS_16u32u, times33Loop)
+#define HASH_PAIR(family, Unit, lib, loop)                                            \
+    {#family, [](benchmark::State& s) { runHash<Unit>(s, viaLibrary<Unit, lib>); }, \
+     [](benchmark::State& s) { runHash<Unit>(s, loop<Unit>); }}
+
+const HashPair kHashPairs[] = {
+    HASH_PAIR(HashShift8, uint8_t, olksHash_8u32u, shiftLoop),
+    HASH_PAIR(HashShift16, uint16_t, olksHash_16u32u, shiftLoop),
+    HASH_PAIR(HashSJ2_8, uint8_t, olksHashSJ2_8u32u, times31Loop),
+    HASH_PAIR(HashSJ2_16, uint16_t, olksHashSJ2_16u32u, times31Loop),
+    HASH_PAIR(HashMSCS8, uint8_t, olksHashMSCS_8u32u, times33Loop),
+    HASH_PAIR(HashMSCS16, uint16_t, olksHashMSCS_16u32u, times33Loop),
+};
 
 // ------------------------------------------------------------ UTF-8 -> UTF-16
 
@@ -231,23 +233,32 @@ void Utf16To8(benchmark::State& state, const std::string& kind, const std::strin
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(2 * text.size()));
 }
 
-int registerConversions() {
+// Each size of this library and its peers runs back to back, so that a
+// change in the machine's load touches both sides of a ratio alike.
+int registerAll() {
+    for (const HashPair& h : kHashPairs)
+        for (int64_t n : kSizes) {
+            benchmark::RegisterBenchmark((std::string(h.family) + "/olkch").c_str(), h.olkch)->Arg(n);
+            benchmark::RegisterBenchmark((std::string(h.family) + "/loop").c_str(), h.loop)->Arg(n);
+        }
     const char* kinds[] = {"ascii", "mixed", "malformed"};
     const char* kindNames[] = {"Ascii", "Mixed", "Malformed"};
     const char* impls[] = {"olkch", "icu", "iconv"};
     for (int k = 0; k < 3; ++k)
-        for (const char* impl : impls) {
-            const std::string kind = kinds[k], im = impl;
-            benchmark::RegisterBenchmark((std::string("Utf8To16") + kindNames[k] + "/" + impl).c_str(),
-                                         [kind, im](benchmark::State& s) { Utf8To16(s, kind, im); })
-                ->Apply(sizes);
-            benchmark::RegisterBenchmark((std::string("Utf16To8") + kindNames[k] + "/" + impl).c_str(),
-                                         [kind, im](benchmark::State& s) { Utf16To8(s, kind, im); })
-                ->Apply(sizes);
-        }
+        for (const char* direction : {"Utf8To16", "Utf16To8"})
+            for (int64_t n : kSizes)
+                for (const char* impl : impls) {
+                    const std::string kind = kinds[k], im = impl;
+                    const bool to16 = direction[3] == '8';
+                    benchmark::RegisterBenchmark((std::string(direction) + kindNames[k] + "/" + impl).c_str(),
+                                                 [kind, im, to16](benchmark::State& s) {
+                                                     to16 ? Utf8To16(s, kind, im) : Utf16To8(s, kind, im);
+                                                 })
+                        ->Arg(n);
+                }
     return 0;
 }
 
-const int kRegistered = registerConversions();
+const int kRegistered = registerAll();
 
 }  // namespace
