@@ -112,6 +112,28 @@ TEST(Insert, MatchesTheModelAtEveryLengthAndAlignment) {
     }
 }
 
+// The tail moves up by the insert length inside the same buffer, so it must
+// go through the overlap-safe move, at every size of the block engine.
+TEST(Insert, DestinationMayBeTheSourceItself) {
+    std::mt19937 rng(23);
+    for (size_t len : {1, 100, 300, 20000, 40000}) {
+        const std::string text = randomString(rng, len);
+        for (size_t insertLen : {1, 7, 64, 300}) {
+            const std::string ins = randomString(rng, insertLen);
+            for (size_t start : {size_t{0}, len / 2, len}) {
+                CanaryBuffer buffer(len + insertLen, (len + insertLen) % 64);
+                std::memcpy(buffer.data(), text.data(), len);
+                ASSERT_EQ(olksInsert_8u(buffer.data(), static_cast<int32_t>(len), bytes(ins),
+                                        static_cast<int32_t>(insertLen), buffer.data(), static_cast<int32_t>(start)),
+                          olkResultOk);
+                ASSERT_EQ(str(buffer.data(), len + insertLen), modelInsert(text, ins, start))
+                    << "len " << len << " insert " << insertLen << " start " << start;
+                ASSERT_TRUE(buffer.intact());
+            }
+        }
+    }
+}
+
 // ---- olksInsert_8u_I ----
 
 TEST(InsertInPlace, ArgumentChecksComeInOrderAndChangeNothing) {
