@@ -6,8 +6,9 @@
 #include "pattern/matcher/interpreter.h"
 #include "pattern/matcher/match_context.h"
 
-// Where the process's stack began; kept by the dynamic loader.
-extern "C" void* __libc_stack_end;
+// Where the process's stack began; kept by the dynamic loader.  A weak
+// reference, so the library does not depend on the loader by name.
+extern "C" void* __libc_stack_end __attribute__((weak));
 
 namespace olk {
 namespace {
@@ -30,7 +31,7 @@ bool holds(uintptr_t low, uintptr_t size, uintptr_t address) { return address > 
 // grow down to the stack size limit.  Asking the thread library instead
 // would read the process's memory map, far slower than a search.
 bool mainThreadStackBase(uintptr_t here, uintptr_t* base) {
-    if (gettid() != getpid()) return false;
+    if (&__libc_stack_end == nullptr || gettid() != getpid()) return false;
     rlimit limit{};
     if (getrlimit(RLIMIT_STACK, &limit) != 0) return false;
     constexpr uintptr_t kUnlimitedAssumed = 8 * 1024 * 1024;
