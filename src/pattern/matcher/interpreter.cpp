@@ -138,7 +138,7 @@ MatchOutcome closeAlternative(const uint8_t* position, int32_t remaining, OlkMat
     if (open < 0 || open >= ctx->nodeIndex || ctx->nodes[open].value != g) return NoMatch;
     if (!isGroupOpenKind(ctx->nodes[open].kind)) return NoMatch;
     const int32_t end = groupEndOf(ctx, open);
-    if (end < 0) return NoMatch;
+    if (end <= ctx->nodeIndex) return NoMatch;  // a separator lies inside its group
     ctx->nodeIndex = end;
     return matchGroupEnd(position, remaining, ctx);
 }
