@@ -158,7 +158,9 @@ OlkResult olksHashMSCS_16u32u(const uint16_t* src, int32_t len, uint32_t* hash);
 
 /* UTF conversion.  *srcLen in: elements available, out: consumed; *dstLen in:
  * capacity, out: written.  bigEndian 0 means little-endian UTF-16.  Never
- * fails on malformed input; stops cleanly when the destination is full. */
+ * fails on malformed input; stops cleanly when the destination is full.
+ * Destination elements past the written count (within the capacity) may be
+ * used as scratch space. */
 OlkResult olksConvertUTF_8u16u(const uint8_t* src, uint32_t* srcLen, uint16_t* dst, uint32_t* dstLen,
                                int32_t bigEndian);
 OlkResult olksConvertUTF_16u8u(const uint16_t* src, uint32_t* srcLen, uint8_t* dst, uint32_t* dstLen,
