@@ -59,11 +59,12 @@ private:
 void runOlkch(benchmark::State& state, const MatcherCase& c) {
     const std::string subject = c.subject(static_cast<int>(state.range(0)));
     OlkchPattern pattern(c.pattern);
+    const auto* text = reinterpret_cast<const uint8_t*>(subject.data());
+    const auto length = static_cast<int32_t>(subject.size());
     OlkMatchSpan spans[4];
     for (auto _ : state) {
         int32_t count = 4;
-        const OlkResult status = olksRegExpFind_8u(reinterpret_cast<const uint8_t*>(subject.data()),
-                                                   static_cast<int32_t>(subject.size()), pattern.state(), spans, &count);
+        const OlkResult status = olksRegExpFind_8u(text, length, pattern.state(), spans, &count);
         benchmark::DoNotOptimize(status);
         benchmark::DoNotOptimize(spans[0].len);
     }

@@ -2,6 +2,8 @@
 // the consuming kinds and the zero-width kinds that need no step of their own.
 #include "pattern/matcher/interpreter.h"
 
+#include <cstring>
+
 #include "pattern/matcher/elements.h"
 
 namespace olk {
@@ -38,9 +40,10 @@ int32_t singleElement(const OlkRegexNode& node, const uint8_t* p, int32_t remain
         case NodeCluster:
             return ClusterElement{}(p, remaining);
         case NodeString: {
-            if (node.data == nullptr || node.extent > remaining) return kNoElement;
-            const BackRefElement literal{node.data, node.extent, ignoresCase(ctx)};
-            return literal(p, remaining);
+            if (node.data == nullptr || node.extent < 0 || node.extent > remaining) return kNoElement;
+            if (!ignoresCase(ctx))
+                return std::memcmp(p, node.data, static_cast<size_t>(node.extent)) == 0 ? node.extent : kNoElement;
+            return BackRefElement{node.data, node.extent, true}(p, remaining);
         }
         default:
             return kNoElement;
