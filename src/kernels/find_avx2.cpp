@@ -252,27 +252,34 @@ int32_t findByteReverse(const uint8_t* src, int32_t len, uint8_t value) {
     return findByteReverseInSteps(src, end, value);
 }
 
-int32_t findSubstring(const uint8_t* src, int32_t len, const uint8_t* pattern, int32_t patternLen) {
-    const size_t m = static_cast<size_t>(patternLen);
-    const size_t positions = static_cast<size_t>(len) - m + 1;
-    const ForwardVerifier verify{pattern, m};
-    const __m256i first = _mm256_set1_epi8(static_cast<char>(pattern[0]));
-    const __m128i first16 = _mm256_castsi256_si128(first);
-    size_t pos = 0;
-    if (positions >= kForwardFilterFrom) {
-        const __m256i last = _mm256_set1_epi8(static_cast<char>(pattern[m - 1]));
-        if (size_t misalign = addr(src) & 31) {
-            pos = 32 - misalign;
-            const uint32_t candidates = mask32(load32(src), first) & lowBits(static_cast<uint32_t>(pos));
-            if (int32_t found = firstVerified(src, 0, candidates, verify); found >= 0) return found;
-        }
-        for (; positions - pos >= 32; pos += 32) {
-            const uint32_t candidates =
-                mask32(load32Aligned(src + pos), first) & mask32(load32(src + pos + m - 1), last);
-            if (candidates == 0) continue;
-            if (int32_t found = firstVerified(src, pos, candidates, verify); found >= 0) return found;
-        }
+namespace {
+
+// The forward vector filter: start positions in aligned blocks of 32, each
+// screened on the first and the last pattern byte.  Leaves pos at the first
+// position after the last whole block.
+int32_t firstInFilteredBlocks(const uint8_t* src, size_t positions, const ForwardVerifier& verify, size_t& pos) {
+    const size_t m = verify.len;
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(verify.pattern[0]));
+    const __m256i last = _mm256_set1_epi8(static_cast<char>(verify.pattern[m - 1]));
+    if (size_t misalign = addr(src) & 31) {
+        pos = 32 - misalign;
+        const uint32_t candidates = mask32(load32(src), first) & lowBits(static_cast<uint32_t>(pos));
+        if (int32_t found = firstVerified(src, 0, candidates, verify); found >= 0) return found;
     }
+    for (; positions - pos >= 32; pos += 32) {
+        const uint32_t candidates = mask32(load32Aligned(src + pos), first) & mask32(load32(src + pos + m - 1), last);
+        if (candidates == 0) continue;
+        if (int32_t found = firstVerified(src, pos, candidates, verify); found >= 0) return found;
+    }
+    return -1;
+}
+
+// Start positions [pos, positions) in steps of 32, 16, 8 and 4 screened on
+// the first pattern byte, then one at a time.
+int32_t firstInSteps(const uint8_t* src, size_t pos, size_t positions, const ForwardVerifier& verify) {
+    const uint8_t head = verify.pattern[0];
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(head));
+    const __m128i first16 = _mm256_castsi256_si128(first);
     if (positions - pos >= 32) {
         if (int32_t found = firstVerified(src, pos, mask32(load32(src + pos), first), verify); found >= 0)
             return found;
@@ -294,31 +301,37 @@ int32_t findSubstring(const uint8_t* src, int32_t len, const uint8_t* pattern, i
         pos += 4;
     }
     for (; pos < positions; ++pos)
-        if (src[pos] == pattern[0] && verify(src + pos)) return static_cast<int32_t>(pos);
+        if (src[pos] == head && verify(src + pos)) return static_cast<int32_t>(pos);
     return -1;
 }
 
-int32_t findSubstringReverse(const uint8_t* src, int32_t len, const uint8_t* pattern, int32_t patternLen) {
-    const size_t m = static_cast<size_t>(patternLen);
-    const BackwardVerifier verify{pattern, m};
-    const __m128i first = _mm_set1_epi8(static_cast<char>(pattern[0]));
-    // Positions below end remain to be screened.
-    size_t end = static_cast<size_t>(len) - m + 1;
-    if (end >= kBackwardFilterFrom) {
-        const __m128i last = _mm_set1_epi8(static_cast<char>(pattern[m - 1]));
-        if (size_t misalign = addr(src + end) & 15) {
-            const uint32_t above = ~lowBits(static_cast<uint32_t>(16 - misalign)) & 0xFFFFu;
-            const uint32_t candidates = mask16(load16(src + end - 16), first) & above;
-            if (int32_t found = lastVerified(src, end - 16, candidates, verify); found >= 0) return found;
-            end -= misalign;
-        }
-        for (; end >= 16; end -= 16) {
-            const uint32_t candidates =
-                mask16(load16Aligned(src + end - 16), first) & mask16(load16(src + end - 16 + m - 1), last);
-            if (candidates == 0) continue;
-            if (int32_t found = lastVerified(src, end - 16, candidates, verify); found >= 0) return found;
-        }
+// The backward vector filter: aligned blocks of 16 start positions below
+// end, screened on the first and the last pattern byte, highest first.
+// Leaves end at the lowest whole block's start.
+int32_t lastInFilteredBlocks(const uint8_t* src, size_t& end, const BackwardVerifier& verify) {
+    const size_t m = verify.len;
+    const __m128i first = _mm_set1_epi8(static_cast<char>(verify.pattern[0]));
+    const __m128i last = _mm_set1_epi8(static_cast<char>(verify.pattern[m - 1]));
+    if (size_t misalign = addr(src + end) & 15) {
+        const uint32_t above = ~lowBits(static_cast<uint32_t>(16 - misalign)) & 0xFFFFu;
+        const uint32_t candidates = mask16(load16(src + end - 16), first) & above;
+        if (int32_t found = lastVerified(src, end - 16, candidates, verify); found >= 0) return found;
+        end -= misalign;
     }
+    for (; end >= 16; end -= 16) {
+        const uint32_t candidates =
+            mask16(load16Aligned(src + end - 16), first) & mask16(load16(src + end - 16 + m - 1), last);
+        if (candidates == 0) continue;
+        if (int32_t found = lastVerified(src, end - 16, candidates, verify); found >= 0) return found;
+    }
+    return -1;
+}
+
+// Start positions below end, from the highest down: steps of 16, 8 and 4
+// screened on the first pattern byte, then one at a time.
+int32_t lastInSteps(const uint8_t* src, size_t end, const BackwardVerifier& verify) {
+    const uint8_t head = verify.pattern[0];
+    const __m128i first = _mm_set1_epi8(static_cast<char>(head));
     if (end >= 16) {
         end -= 16;
         if (int32_t found = lastVerified(src, end, mask16(load16(src + end), first), verify); found >= 0)
@@ -336,9 +349,31 @@ int32_t findSubstringReverse(const uint8_t* src, int32_t len, const uint8_t* pat
     }
     while (end > 0) {
         --end;
-        if (src[end] == pattern[0] && verify(src + end)) return static_cast<int32_t>(end);
+        if (src[end] == head && verify(src + end)) return static_cast<int32_t>(end);
     }
     return -1;
+}
+
+}  // namespace
+
+int32_t findSubstring(const uint8_t* src, int32_t len, const uint8_t* pattern, int32_t patternLen) {
+    const ForwardVerifier verify{pattern, static_cast<size_t>(patternLen)};
+    const size_t positions = static_cast<size_t>(len) - verify.len + 1;
+    size_t pos = 0;
+    if (positions >= kForwardFilterFrom) {
+        if (int32_t found = firstInFilteredBlocks(src, positions, verify, pos); found >= 0) return found;
+    }
+    return firstInSteps(src, pos, positions, verify);
+}
+
+int32_t findSubstringReverse(const uint8_t* src, int32_t len, const uint8_t* pattern, int32_t patternLen) {
+    const BackwardVerifier verify{pattern, static_cast<size_t>(patternLen)};
+    // Positions below end remain to be screened.
+    size_t end = static_cast<size_t>(len) - verify.len + 1;
+    if (end >= kBackwardFilterFrom) {
+        if (int32_t found = lastInFilteredBlocks(src, end, verify); found >= 0) return found;
+    }
+    return lastInSteps(src, end, verify);
 }
 
 // Zero-terminated texts: an aligned load never crosses a page, so the bytes
