@@ -1,10 +1,10 @@
 // Global regular-expression search (count every match) and a global
 // replacement over a generated 4 MiB text, against PCRE2 (interpreter and
-// JIT), RE2, std::regex and Boost.Regex.  std::regex runs on a slice and its
-// time is scaled to the whole text, so every ratio compares time per byte.
+// JIT), RE2, std::regex and Boost.Regex.  std::regex searches a 256 KiB
+// slice as many times as it takes to cover as many bytes as the text, so
+// every ratio compares time per byte.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <regex>
@@ -210,7 +210,7 @@ void runRe2(benchmark::State& state, const Case& c) {
 }
 #endif
 
-// --- std::regex, on a slice, timed per byte of the whole text ------------------
+// --- std::regex, on a slice searched as often as it takes to cover the text ---
 
 std::string sliceAtLineEnd(size_t bytes) {
     const std::string& text = corpus();
@@ -218,23 +218,24 @@ std::string sliceAtLineEnd(size_t bytes) {
     return text.substr(0, end == std::string::npos ? text.size() : end + 1);
 }
 
+long stdRegexPass(const std::regex& re, const std::string& slice, const char* replacement) {
+    if (replacement) return static_cast<long>(std::regex_replace(slice, re, replacement).size());
+    return std::distance(std::sregex_iterator(slice.begin(), slice.end(), re), std::sregex_iterator());
+}
+
 void runStdRegex(benchmark::State& state, const Case& c) {
     const auto flags = std::regex::ECMAScript | (c.ignoreCase ? std::regex::icase : std::regex::ECMAScript);
     const std::regex re(c.pattern, flags);
     const std::string slice = sliceAtLineEnd(kStdRegexSlice);
-    const double scale = static_cast<double>(corpus().size()) / static_cast<double>(slice.size());
+    const size_t passes = (corpus().size() + slice.size() - 1) / slice.size();
     long result = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (c.replacement)
-            result = static_cast<long>(std::regex_replace(slice, re, c.replacement).size());
-        else
-            result = std::distance(std::sregex_iterator(slice.begin(), slice.end(), re), std::sregex_iterator());
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count() * scale);
+        result = 0;
+        for (size_t pass = 0; pass < passes; ++pass) result += stdRegexPass(re, slice, c.replacement);
+        benchmark::DoNotOptimize(result);
     }
-    state.counters["slice_matches"] = static_cast<double>(result);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus().size()));
+    state.counters["slice_matches"] = static_cast<double>(result / static_cast<long>(passes));
+    finish(state, passes * slice.size(), static_cast<size_t>(result));
 }
 
 // --- Boost.Regex --------------------------------------------------------------
@@ -277,7 +278,6 @@ void registerCase(const Case& c) {
     if (!c.needsUnicode)
         benchmark::RegisterBenchmark(("Regex/stdregex" + suffix).c_str(),
                                      [&c](benchmark::State& s) { runStdRegex(s, c); })
-            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
 #ifdef OLKCH_BENCH_BOOST
     if (!c.needsUnicode)

@@ -94,6 +94,19 @@ TEST(ReplaceFormat, SizeIsSixteenBytesPerFormatByteAndAHeader) {
     EXPECT_EQ(olksRegExpReplaceGetSize("ab", nullptr), olkResultNullPtr);
 }
 
+// 16 * L + 16 must fit the signed 32-bit size, or the caller would
+// allocate a wrapped-around size that the compiler then overruns.
+TEST(ReplaceFormat, SizeThatDoesNotFitIsRefused) {
+    const std::string fits(134217726, 'a');
+    const std::string tooLong(134217727, 'a');
+    int32_t size = -5;
+    EXPECT_EQ(olksRegExpReplaceGetSize(fits.c_str(), &size), olkResultOk);
+    EXPECT_EQ(size, 2147483632);
+    size = -5;
+    EXPECT_EQ(olksRegExpReplaceGetSize(tooLong.c_str(), &size), olkResultSize);
+    EXPECT_EQ(size, -5);
+}
+
 // The worst case, one item per format byte, fits the reported size exactly.
 TEST(ReplaceFormat, OneItemPerByteFillsTheObjectWithoutOverrun) {
     const std::string text = "\\a\\b\\c";
