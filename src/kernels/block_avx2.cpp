@@ -9,31 +9,6 @@
 namespace olk::kernels {
 namespace {
 
-// Copies one piece of N bytes; the whole piece is loaded before any of it is
-// stored, which is what makes the move pieces overlap-safe.
-template <size_t N>
-inline void copyPiece(const uint8_t* src, uint8_t* dst) {
-    if constexpr (N == 128) {
-        __m256i a = load32(src), b = load32(src + 32), c = load32(src + 64), d = load32(src + 96);
-        store32(dst, a);
-        store32(dst + 32, b);
-        store32(dst + 64, c);
-        store32(dst + 96, d);
-    } else if constexpr (N == 64) {
-        __m256i a = load32(src), b = load32(src + 32);
-        store32(dst, a);
-        store32(dst + 32, b);
-    } else if constexpr (N == 32) {
-        store32(dst, load32(src));
-    } else if constexpr (N == 16) {
-        store16(dst, load16(src));
-    } else {
-        uint8_t piece[N];
-        std::memcpy(piece, src, N);
-        std::memcpy(dst, piece, N);
-    }
-}
-
 // Forward pieces by the bits of len, largest first (len below 2 * Largest).
 template <size_t Largest>
 inline void copyForwardByBits(const uint8_t* src, uint8_t* dst, size_t len) {

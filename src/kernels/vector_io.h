@@ -1,10 +1,12 @@
-// Loads and stores of the kernels, named by width in bytes.  The 8- and
-// 4-byte vector forms touch only the low lanes of a 128-bit register (the
-// lanes above read as zero), so they never reach past their piece.
+// Loads, stores and piece copies of the kernels, named by width in bytes.
+// The 8- and 4-byte vector forms touch only the low lanes of a 128-bit
+// register (the lanes above read as zero), so they never reach past their
+// piece.
 #pragma once
 
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -37,6 +39,33 @@ inline __m128i load4(const uint8_t* p) { return _mm_cvtsi32_si128(static_cast<in
 inline void store4(uint8_t* p, __m128i v) {
     const uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
     std::memcpy(p, &word, sizeof word);
+}
+
+// Copies one piece of N bytes (1, 2, 4, 8, 16, 32, 64 or 128).  The whole
+// piece is loaded before any of it is stored, so a piece may overlap its
+// own source: the overlap-safe moves are built from such pieces.
+template <size_t N>
+inline void copyPiece(const uint8_t* src, uint8_t* dst) {
+    if constexpr (N == 128) {
+        __m256i a = load32(src), b = load32(src + 32), c = load32(src + 64), d = load32(src + 96);
+        store32(dst, a);
+        store32(dst + 32, b);
+        store32(dst + 64, c);
+        store32(dst + 96, d);
+    } else if constexpr (N == 64) {
+        __m256i a = load32(src), b = load32(src + 32);
+        store32(dst, a);
+        store32(dst + 32, b);
+    } else if constexpr (N == 32) {
+        store32(dst, load32(src));
+    } else if constexpr (N == 16) {
+        store16(dst, load16(src));
+    } else {
+        static_assert(N <= 8);
+        uint8_t piece[N];
+        std::memcpy(piece, src, N);
+        std::memcpy(dst, piece, N);
+    }
 }
 
 }  // namespace olk::kernels
