@@ -231,6 +231,12 @@ const StepCase kRepetition[] = {
     // A failed lazy step leaves the match length as it found it.
     matchOf("(a*)(a+?)b", "", "aaab", {{0, 4}, {0, 2}, {2, 1}}),
     matchOf("(\\w*)([a-z]+?)1", "", "abc1", {{0, 4}, {0, 2}, {2, 1}}),
+    // A literal that may be absent after a lazy repeat filters no count.
+    matchOf("a*?b??", "", "acbb", {{0, 0}}),
+    matchOf("\\w+?b?", "", "ba  ", {{0, 1}}),
+    matchOf(".c+?a*?", "", "1ac1c1 a", {{1, 2}}),
+    matchOf("a+?b{0,2}c", "", "aac", {{0, 3}}),
+    matchOf("a+?b+c", "", "aabbc", {{0, 5}}),
 };
 INSTANTIATE_TEST_SUITE_P(Repetition, StepCases, ::testing::ValuesIn(kRepetition));
 

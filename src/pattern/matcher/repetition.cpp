@@ -87,19 +87,27 @@ MatchOutcome greedyRun(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx
     return NoMatch;
 }
 
+// The byte that must stand where the continuation at index starts: a
+// NodeChar that is not optional (a repeat of minimum 0 behind it lets the
+// continuation start with anything).  -1 when there is no such byte.
+int32_t mandatoryNextByte(const OlkMatchContext* ctx, int32_t index) {
+    if (index >= ctx->endIndex || ctx->nodes[index].kind != NodeChar) return -1;
+    const int32_t after = index + 1;
+    if (after < ctx->endIndex && isRepeatKind(ctx->nodes[after].kind) && ctx->nodes[after].value <= 0) return -1;
+    return ctx->nodes[index].value;
+}
+
 // Lazy order: take the minimum, then try the continuation before every
-// further element.  With a literal byte after the repeat (and case
-// sensitive at the start), counts where that byte cannot follow are skipped.
+// further element.  With a literal byte that must follow the repeat (and
+// case sensitive at the start), counts where that byte cannot follow are
+// skipped.
 template <class Element>
 MatchOutcome lazyRun(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx, const Repetition& rep,
                      int64_t minimumBytes, const Element& element, bool literalFilter) {
     if (remaining < minimumBytes) return NoMatch;
     int32_t taken = takeElements(p, remaining, rep.minimum, element);
     if (taken < 0) return NoMatch;
-    int32_t next = -1;
-    if (literalFilter && rep.continuation < ctx->endIndex && ctx->nodes[rep.continuation].kind == NodeChar &&
-        !ignoresCase(ctx))
-        next = ctx->nodes[rep.continuation].value;
+    const int32_t next = literalFilter && !ignoresCase(ctx) ? mandatoryNextByte(ctx, rep.continuation) : -1;
     int32_t count = rep.minimum;
     const int32_t cap = smaller(rep.maximum, remaining);
     const int32_t lengthBefore = wholeMatch(ctx).length;
