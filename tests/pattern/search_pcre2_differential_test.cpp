@@ -6,6 +6,10 @@
 // - Subjects are ASCII, so the UTF-8 stepping of this library and PCRE2's
 //   byte mode try the same start positions.
 // - Cases where this library reports the match limit are skipped (counted).
+// - An iteration of a quantified group that matches the empty string ends the
+//   repetition here, the remaining minimum counted as met; PCRE2 goes on
+//   iterating.  Every alternative of a quantified group therefore ends with
+//   an atom that consumes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -39,31 +43,35 @@ public:
 private:
     int pick(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
 
-    std::string alternation(int depth) {
-        std::string s = sequence(depth);
-        while (pick(4) == 0) s += "|" + sequence(depth);
+    // With mustConsume every alternative ends with an atom that consumes.
+    std::string alternation(int depth, bool mustConsume = false) {
+        std::string s = sequence(depth, mustConsume);
+        while (pick(4) == 0) s += "|" + sequence(depth, mustConsume);
         return s;
     }
 
-    std::string sequence(int depth) {
+    std::string sequence(int depth, bool mustConsume) {
+        static const char* const kConsuming[] = {"a", "b", "c", ".", "[ab]", "[^a]", "\\d", "\\w", " "};
         std::string s;
         const int length = 1 + pick(3);
         for (int i = 0; i < length; ++i) s += piece(depth);
+        if (mustConsume) s += kConsuming[pick(9)];
         return s;
     }
 
     std::string piece(int depth) {
-        std::string a = atom(depth);
+        const bool quantified = pick(3) == 0;
+        std::string a = atom(depth, quantified);
         const bool assertion = a[0] == '^' || a[0] == '$' || a.rfind("\\b", 0) == 0 || a.rfind("\\B", 0) == 0 ||
                                a.rfind("(?=", 0) == 0 || a.rfind("(?!", 0) == 0;
-        if (assertion || pick(3) != 0) return a;
+        if (assertion || !quantified) return a;
         static const char* const kQuantifiers[] = {"*", "+", "?", "{2}", "{1,3}", "{0,2}", "{2,}"};
         a += kQuantifiers[pick(7)];
         if (pick(3) == 0) a += "?";
         return a;
     }
 
-    std::string atom(int depth) {
+    std::string atom(int depth, bool quantified) {
         static const char* const kAtoms[] = {"a", "b", "c", "ab", ".", "[ab]", "[^a]", "[a-c1]", "\\d", "\\w",
                                              "\\s", "\\W", "1", " "};
         static const char* const kAssertions[] = {"^", "$", "\\b", "\\B"};
@@ -71,14 +79,14 @@ private:
         if (kind < 8) return kAtoms[pick(14)];
         if (kind == 8) return kAssertions[pick(4)];
         if (kind == 9) return backReference();
-        if (kind <= 11) return capture(depth);
-        if (kind == 12) return "(?:" + alternation(depth + 1) + ")";
+        if (kind <= 11) return capture(depth, quantified);
+        if (kind == 12) return "(?:" + alternation(depth + 1, quantified) + ")";
         return (pick(2) ? "(?=" : "(?!") + alternation(depth + 1) + ")";
     }
 
-    std::string capture(int depth) {
+    std::string capture(int depth, bool quantified) {
         const int number = ++groups_;
-        std::string s = "(" + alternation(depth + 1) + ")";
+        std::string s = "(" + alternation(depth + 1, quantified) + ")";
         closedGroups_.push_back(number);
         return s;
     }
