@@ -9,7 +9,8 @@
 
 namespace olk::utf {
 
-// Indexed by k, the number of continuation bytes of a sequence.
+// Indexed by k, the number of continuation bytes of a sequence.  The
+// matcher reads UTF-8 by its own rule but with these same limits.
 inline constexpr uint32_t utf8MaxCodePoint[6] = {0x7F, 0x7FF, 0xFFFF, 0x1FFFFF, 0x3FFFFFF, 0x7FFFFFFF};
 inline constexpr uint8_t utf8LeadMask[7] = {0xFF, 0x1F, 0x0F, 0x07, 0x03, 0x01, 0x00};
 inline constexpr uint8_t utf8LeadMarker[7] = {0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0x00};

@@ -12,16 +12,12 @@
 #include "pattern/matcher/match_context.h"
 #include "pattern/matcher/unicode_tables.h"
 #include "pattern/program.h"
+#include "text/utf_rule.h"
 
 namespace olk {
 
 inline constexpr int32_t kTestPass = 0;
 inline constexpr int32_t kTestFail = -1;
-
-// Per number of continuation bytes n (0..5): payload mask of the lead byte
-// and the largest value that needs at most n continuation bytes.
-inline constexpr uint32_t kUtf8LeadMask[6] = {0xFF, 0x1F, 0x0F, 0x07, 0x03, 0x01};
-inline constexpr uint32_t kUtf8MaxValue[6] = {0x7F, 0x7FF, 0xFFFF, 0x1FFFFF, 0x3FFFFFF, 0x7FFFFFFF};
 
 // Reads the sequence at p, never looking at more than `remaining` bytes.
 // Returns its length 1..6 and stores the code point; for a bad sequence
@@ -39,12 +35,12 @@ inline int32_t utf8Decode(const uint8_t* p, int32_t remaining, int32_t* codePoin
     const int leadingOnes = __builtin_clz(~(lead << 24));
     if (leadingOnes < 2 || leadingOnes > 6) return 0;
     const int continuations = leadingOnes - 1;
-    uint32_t value = lead & kUtf8LeadMask[continuations];
+    uint32_t value = lead & utf::utf8LeadMask[continuations];
     for (int k = 0; k < continuations; ++k) {
         if (k + 1 >= remaining || (p[k + 1] & 0xC0) != 0x80) return -(k + 1);
         value = (value << 6) | (p[k + 1] & 0x3Fu);
     }
-    if (value <= kUtf8MaxValue[continuations - 1]) return -(continuations + 1);
+    if (value <= utf::utf8MaxCodePoint[continuations - 1]) return -(continuations + 1);
     *codePoint = static_cast<int32_t>(value);
     return continuations + 1;
 }
