@@ -53,26 +53,27 @@ UtfProgress convert(const Src* src, uint32_t srcLen, Dst* dst, uint32_t dstCapac
     return at;
 }
 
-}  // namespace
-
-OlkResult olk::olksConvertUTF_8u16u(const uint8_t* src, uint32_t* srcLen, uint16_t* dst, uint32_t* dstLen,
-                                    int32_t bigEndian) {
+// Checks the pointers, converts, and reports the consumed and written counts
+// through the length pointers.
+template <class Src, class Dst, auto vectorRun, auto oneStep>
+OlkResult convertEntry(const Src* src, uint32_t* srcLen, Dst* dst, uint32_t* dstLen, int32_t bigEndian) {
     if (src == nullptr || srcLen == nullptr || dst == nullptr || dstLen == nullptr) return olkResultNullPtr;
-    const UtfProgress done =
-        convert<uint8_t, uint16_t, kernels::utf8ToUtf16Run, convertOneUtf8Sequence>(src, *srcLen, dst, *dstLen,
-                                                                                    bigEndian != 0);
+    const UtfProgress done = convert<Src, Dst, vectorRun, oneStep>(src, *srcLen, dst, *dstLen, bigEndian != 0);
     *srcLen = done.consumed;
     *dstLen = done.written;
     return olkResultOk;
 }
 
+}  // namespace
+
+OlkResult olk::olksConvertUTF_8u16u(const uint8_t* src, uint32_t* srcLen, uint16_t* dst, uint32_t* dstLen,
+                                    int32_t bigEndian) {
+    return convertEntry<uint8_t, uint16_t, kernels::utf8ToUtf16Run, convertOneUtf8Sequence>(src, srcLen, dst, dstLen,
+                                                                                            bigEndian);
+}
+
 OlkResult olk::olksConvertUTF_16u8u(const uint16_t* src, uint32_t* srcLen, uint8_t* dst, uint32_t* dstLen,
                                     int32_t bigEndian) {
-    if (src == nullptr || srcLen == nullptr || dst == nullptr || dstLen == nullptr) return olkResultNullPtr;
-    const UtfProgress done =
-        convert<uint16_t, uint8_t, kernels::utf16ToUtf8Run, convertOneUtf16Item>(src, *srcLen, dst, *dstLen,
-                                                                                 bigEndian != 0);
-    *srcLen = done.consumed;
-    *dstLen = done.written;
-    return olkResultOk;
+    return convertEntry<uint16_t, uint8_t, kernels::utf16ToUtf8Run, convertOneUtf16Item>(src, srcLen, dst, dstLen,
+                                                                                         bigEndian);
 }
