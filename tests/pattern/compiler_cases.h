@@ -128,6 +128,12 @@ inline const std::vector<GoldenProgram> kStructurePrograms = {
     {"(?:ab)+", nullptr, "Group g=1 body=1; String \"ab\"; GroupEnd g=1 opts=0 hint=0; GreedyRepeat 1..inf"},
     {"(?:ab)c", nullptr, "String \"ab\"; Char 'c'"},
     {"(?:a)*", nullptr, "Char 'a'; GreedyRepeat 0..inf"},
+    // With "x", white space and comments between a construct and its
+    // quantifier do not hide the quantifier.
+    {"(?: foo ) ?", "x", "Group g=1 body=1; String \"foo\"; GroupEnd g=1 opts=8 hint=0; GreedyRepeat 0..1"},
+    {"(?:ab) # note\n *", "x", "Group g=1 body=1; String \"ab\"; GroupEnd g=1 opts=8 hint=0; GreedyRepeat 0..inf"},
+    {"\\d \\d +", "x", "Shorthand \\d; GreedyRepeat 2..inf"},
+    {"\\d\\d #\n{2}", "x", "Shorthand \\d; GreedyRepeat 3..3"},
     {"(?:\\d\\d\\d)\\d", nullptr, "Group g=1 body=2; Shorthand \\d; GreedyRepeat 3..3; GroupEnd g=1 opts=0 hint=1; Shorthand \\d"},
     {"(?:a\\d)\\d", nullptr, "Char 'a'; Shorthand \\d; GreedyRepeat 2..2"},
     {"(?:a|b)", nullptr, "Group g=1 body=3; Char 'a'; Alternate g=1 opts=0; Char 'b'; GroupEnd g=1 opts=0 hint=0"},

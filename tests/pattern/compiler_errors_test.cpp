@@ -91,6 +91,10 @@ TEST(CompilerErrors, Quantifiers) {
         {"a{2}{3}", nullptr, olkResultRegExpQuantifier, 4},
         {"a*?+", nullptr, olkResultRegExpQuantifier, 3},
         {"\\d\\d**", nullptr, olkResultRegExpQuantifier, 5},
+        {"a{2} {3}", "x", olkResultRegExpQuantifier, 5},
+        {"a* #c\n+", "x", olkResultRegExpQuantifier, 6},
+        {"^+*", nullptr, olkResultRegExpQuantifier, 2},        // the first repeat was dropped
+        {"b(?=a)*+", nullptr, olkResultRegExpQuantifier, 7},   // so was the look-ahead
         {"a|*", nullptr, olkResultRegExpQuantifier, 2},
         {"(*)", nullptr, olkResultRegExpQuantifier, 1},
         {"(?:+)", nullptr, olkResultRegExpQuantifier, 3},

@@ -35,6 +35,19 @@ int32_t hexDigitValue(uint8_t c) {
     return -1;
 }
 
+const uint8_t* skipExtendedFiller(const CompileState& s, const uint8_t* p) {
+    if ((s.options & kOptExtended) == 0) return p;
+    for (;;) {
+        if (isExtendedSpace(*p)) {
+            ++p;
+        } else if (*p == '#') {
+            while (*p != 0 && *p != '\n') ++p;
+        } else {
+            return p;
+        }
+    }
+}
+
 const uint8_t* findPosixItemEnd(const uint8_t* open) {
     const uint8_t delimiter = open[1];
     for (const uint8_t* p = open + 2; *p != 0 && *p != ']'; ++p)
@@ -67,24 +80,12 @@ bool parseOptionLetters(const char* letters, uint32_t* options) {
     return true;
 }
 
-void skipComment(CompileState& s) {
-    while (*s.pos != 0 && *s.pos != '\n') ++s.pos;
-    if (*s.pos == '\n') ++s.pos;
-}
-
 bool compileOne(CompileState& s) {
     const uint8_t c = *s.pos;
-    if ((s.options & kOptExtended) != 0) {
-        if (isExtendedSpace(c)) {
-            if (!flushRun(s)) return false;
-            ++s.pos;
-            return true;
-        }
-        if (c == '#') {
-            if (!flushRun(s)) return false;
-            skipComment(s);
-            return true;
-        }
+    if ((s.options & kOptExtended) != 0 && (isExtendedSpace(c) || c == '#')) {
+        if (!flushRun(s)) return false;
+        s.pos = skipExtendedFiller(s, s.pos);
+        return true;
     }
     switch (c) {
         case '\\': return compileEscape(s);
@@ -147,6 +148,7 @@ void initCompileState(CompileState& s, const uint8_t* pattern, int32_t length, O
     s.pendingRun = 0;
     s.requiredLiteral = kNoRequiredLiteral;
     s.lastConstruct = -1;
+    s.quantifierEnd = nullptr;
     s.status = olkResultOk;
     s.errorOffset = 0;
 }

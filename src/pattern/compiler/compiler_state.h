@@ -39,6 +39,8 @@ struct CompileState {
     int32_t requiredLiteral;
     // Start of the last complete construct (atom, class, group), or -1.
     int32_t lastConstruct;
+    // Just past the last quantifier read, or null before the first.
+    const uint8_t* quantifierEnd;
 
     OlkResult status;
     int32_t errorOffset;
@@ -67,6 +69,10 @@ inline int32_t saturatingAdd(int32_t a, int32_t b) {
 }
 
 inline bool isExtendedSpace(uint8_t c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20; }
+
+// Passes over white space and "#" comments when the extended option is on,
+// so that what follows a construct is judged by its next real byte.
+const uint8_t* skipExtendedFiller(const CompileState& s, const uint8_t* p);
 
 // A set of bytes, for skipping runs of ordinary bytes a table lookup apiece.
 struct ByteSet {
@@ -137,7 +143,7 @@ bool compileDot(CompileState& s);
 
 bool compileClass(CompileState& s);
 
-// --- structure (structure.cpp) ----------------------------------------------
+// --- quantifiers and groups (quantifiers.cpp, groups.cpp) -------------------
 
 // True when a quantifier starts at p.
 bool isQuantifierAt(const uint8_t* p);

@@ -79,7 +79,12 @@ bool splitStringNode(CompileState& s, OlkRegexNode& string) {
 
 bool isRepeatable(uint32_t kind) { return kind != NodeAlternate && kind != NodeSetOptions && !isGroupOpenKind(kind); }
 
-bool isQuantifierByte(uint8_t c) { return c == '*' || c == '+' || c == '?' || c == '}'; }
+// Nothing but extended-mode filler lies between the last quantifier and
+// this one ('a**', 'a{2} {3}' with "x"), whatever became of the first one's
+// repeat node.
+bool followsQuantifier(const CompileState& s, const uint8_t* quantifier) {
+    return s.quantifierEnd != nullptr && skipExtendedFiller(s, s.quantifierEnd) == quantifier;
+}
 
 void updateRequiredLiteral(CompileState& s, int32_t operand, bool fromRun, int32_t min) {
     const uint32_t kind = s.nodes[operand].kind;
@@ -116,6 +121,7 @@ bool foldIntoRepeat(CompileState& s, const Bounds& b) {
     repeat.extent = saturatingAdd(repeat.extent, b.max);
     repeat.kind = lazy ? NodeLazyRepeat : NodeGreedyRepeat;
     s.pos = *b.next == '?' ? b.next + 1 : b.next;
+    s.quantifierEnd = s.pos;
     return true;
 }
 
@@ -145,12 +151,9 @@ bool compileQuantifier(CompileState& s) {
     }
     if (s.nodeCount == 0) return failAt(s, olkResultRegExpQuantifier, quantifier);
     OlkRegexNode& last = s.nodes[s.nodeCount - 1];
-    if (!isRepeatable(last.kind)) return failAt(s, olkResultRegExpQuantifier, quantifier);
-    if (isRepeatKind(last.kind)) {
-        if (quantifier > s.pattern && isQuantifierByte(quantifier[-1]))
-            return failAt(s, olkResultRegExpQuantifier, quantifier);
-        return foldIntoRepeat(s, b);
-    }
+    if (!isRepeatable(last.kind) || followsQuantifier(s, quantifier))
+        return failAt(s, olkResultRegExpQuantifier, quantifier);
+    if (isRepeatKind(last.kind)) return foldIntoRepeat(s, b);
     if (last.kind == NodeString && s.lastConstruct == s.nodeCount - 1) {
         if (!splitStringNode(s, last)) return false;
         fromRun = true;
@@ -161,6 +164,7 @@ bool compileQuantifier(CompileState& s) {
     repeat->value = b.min;
     repeat->extent = b.max;
     s.pos = *b.next == '?' ? b.next + 1 : b.next;
+    s.quantifierEnd = s.pos;
     updateRequiredLiteral(s, operand, fromRun, b.min);
     // An assertion holds as often as it holds once; the matcher only skips
     // a repeat with minimum 0 behind one.
