@@ -167,6 +167,8 @@ inline const std::vector<GoldenProgram> kStructurePrograms = {
      "LookBehind g=-1 body=1 len=3; String \"\\xE2\\x82\\xACab\"; GroupEnd g=-1 opts=0 hint=0; Char 'x'"},
     {"(?<=ab{0})", nullptr,
      "LookBehind g=-1 body=3 len=1; Char 'a'; Char 'b'; GreedyRepeat 0..0; GroupEnd g=-1 opts=0 hint=0"},
+    {"(?<=a\\b{0})", nullptr,
+     "LookBehind g=-1 body=3 len=1; Char 'a'; Assert b; GreedyRepeat 0..0; GroupEnd g=-1 opts=0 hint=0"},
     {"(?<=(?=xyz)a)", nullptr,
      "LookBehind g=-1 body=4 len=1; LookAhead g=-2 body=1; String \"xyz\"; GroupEnd g=-2 opts=0 hint=0; Char 'a'; "
      "GroupEnd g=-1 opts=0 hint=0"},
