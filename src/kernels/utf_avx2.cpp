@@ -84,6 +84,14 @@ inline __m128i inSignedRange(__m128i b, int8_t lo, int8_t hi) {
 
 inline uint32_t bitsOf(__m128i byteMask) { return uint32_t(_mm_movemask_epi8(byteMask)); }
 
+// Unsigned 16-bit lanes not above limit.
+inline __m128i unitsAtMost(__m128i u, uint16_t limit) {
+    return _mm_cmpeq_epi16(_mm_min_epu16(u, _mm_set1_epi16(int16_t(limit))), u);
+}
+inline __m256i unitsAtMost(__m256i u, uint16_t limit) {
+    return _mm256_cmpeq_epi16(_mm256_min_epu16(u, _mm256_set1_epi16(int16_t(limit))), u);
+}
+
 // ---------------------------------------------------------------- UTF-8 -> UTF-16
 
 struct Window {
@@ -193,6 +201,20 @@ inline uint32_t bitPlane(__m128i b) {
     return bitsOf(k == 0 ? b : _mm_slli_epi16(b, k));
 }
 
+// 0xC0 and 0xC1 start overlong 2-byte forms; 0xE0 needs 0xA0 or more next,
+// 0xF0 0x90 or more.  Only leads whose next byte is a continuation are asked.
+template <bool withFourByte>
+inline bool hasOverlongLead(__m128i b) {
+    const __m128i next = _mm_srli_si128(b, 1);
+    __m128i overlong = _mm_or_si128(
+        _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(int8_t(0xFE))), _mm_set1_epi8(int8_t(0xC0))),
+        _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xE0))), _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(0xA0)), next)));
+    if (withFourByte)
+        overlong = _mm_or_si128(overlong, _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xF0))),
+                                                        _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(0x90)), next)));
+    return !_mm_testz_si128(overlong, overlong);
+}
+
 // Windows of well-formed sequences: the sequence starts are exactly the
 // bytes that are not continuation bytes.  Returns false, having written
 // nothing, when the window needs the general path.  withFourByte admits
@@ -204,17 +226,7 @@ inline bool decodeWellFormed(__m128i b, uint32_t top, uint16_t* dst, Window& w) 
     const uint32_t lead3 = lead & third, lead4 = lead3 & fourth;
     if (withFourByte ? (lead4 & bitPlane<4>(b)) != 0 : lead4 != 0) return false;  // leads beyond the admitted ones
     const uint32_t claimed = (lead << 1) | (lead3 << 2) | (lead4 << 3);
-    if ((claimed & 0xFFFF) != continuation) return false;
-    // 0xC0 and 0xC1 start overlong 2-byte forms; 0xE0 needs 0xA0 or more
-    // next, 0xF0 0x90 or more.
-    const __m128i next = _mm_srli_si128(b, 1);
-    __m128i overlong = _mm_or_si128(
-        _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(int8_t(0xFE))), _mm_set1_epi8(int8_t(0xC0))),
-        _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xE0))), _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(0xA0)), next)));
-    if (withFourByte)
-        overlong = _mm_or_si128(overlong, _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xF0))),
-                                                        _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(0x90)), next)));
-    if (!_mm_testz_si128(overlong, overlong)) return false;
+    if ((claimed & 0xFFFF) != continuation || hasOverlongLead<withFourByte>(b)) return false;
 
     // A sequence running past the window starts at its last lead byte.
     const uint32_t cut = (claimed >> 16) != 0 ? 31 - uint32_t(_lzcnt_u32(lead)) : 16;
@@ -273,35 +285,42 @@ UtfProgress utf8ToUtf16(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint
 
 // ---------------------------------------------------------------- UTF-16 -> UTF-8
 
+// A pair's code point is ((high & 0x3FF) + 0x40) << 10 | (low & 0x3FF).
+// Its first two bytes go in the high surrogate's lane.
+inline __m256i pairFirstBytes(__m256i u) {
+    const __m256i w = _mm256_add_epi32(_mm256_and_si256(u, _mm256_set1_epi32(0x3FF)), _mm256_set1_epi32(0x40));
+    return _mm256_or_si256(
+        _mm256_set1_epi32(0x80F0),
+        _mm256_or_si256(_mm256_srli_epi32(w, 8),
+                        _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(w, 2), _mm256_set1_epi32(0x3F)), 8)));
+}
+
+// The last two bytes go in the low surrogate's lane; they take the low two
+// bits of the high surrogate, the unit before.
+inline __m256i pairSecondBytes(__m128i units, __m256i u, __m256i low6) {
+    const __m256i previous = _mm256_cvtepu16_epi32(_mm_slli_si128(units, 2));
+    return _mm256_or_si256(
+        _mm256_set1_epi32(0x8080),
+        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(previous, _mm256_set1_epi32(3)), 4),
+                        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0xF)),
+                                        _mm256_slli_epi32(low6, 8))));
+}
+
 // Eight units (native order) to the UTF-8 bytes of their 32-bit lanes.
 inline __m256i encodeLanes(__m128i units, __m128i pairStart, __m128i pairEnd) {
     const __m256i u = _mm256_cvtepu16_epi32(units);
     const __m256i low6 = _mm256_and_si256(u, _mm256_set1_epi32(0x3F));
     const __m256i mid6 = _mm256_and_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0x3F));
-    const __m256i one = u;
     const __m256i two = _mm256_or_si256(_mm256_set1_epi32(0x80C0),
                                         _mm256_or_si256(_mm256_srli_epi32(u, 6), _mm256_slli_epi32(low6, 8)));
     const __m256i three =
         _mm256_or_si256(_mm256_set1_epi32(0x8080E0),
                         _mm256_or_si256(_mm256_srli_epi32(u, 12),
                                         _mm256_or_si256(_mm256_slli_epi32(mid6, 8), _mm256_slli_epi32(low6, 16))));
-    // A pair's code point is ((high & 0x3FF) + 0x40) << 10 | (low & 0x3FF).
-    const __m256i w = _mm256_add_epi32(_mm256_and_si256(u, _mm256_set1_epi32(0x3FF)), _mm256_set1_epi32(0x40));
-    const __m256i pairFirst = _mm256_or_si256(
-        _mm256_set1_epi32(0x80F0),
-        _mm256_or_si256(_mm256_srli_epi32(w, 8),
-                        _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(w, 2), _mm256_set1_epi32(0x3F)), 8)));
-    const __m256i previous = _mm256_cvtepu16_epi32(_mm_slli_si128(units, 2));
-    const __m256i pairSecond = _mm256_or_si256(
-        _mm256_set1_epi32(0x8080),
-        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(previous, _mm256_set1_epi32(3)), 4),
-                        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0xF)),
-                                        _mm256_slli_epi32(low6, 8))));
-
-    __m256i lanes = _mm256_blendv_epi8(one, two, _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7F)));
+    __m256i lanes = _mm256_blendv_epi8(u, two, _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7F)));
     lanes = _mm256_blendv_epi8(lanes, three, _mm256_cmpgt_epi32(u, _mm256_set1_epi32(0x7FF)));
-    lanes = _mm256_blendv_epi8(lanes, pairFirst, _mm256_cvtepi16_epi32(pairStart));
-    return _mm256_blendv_epi8(lanes, pairSecond, _mm256_cvtepi16_epi32(pairEnd));
+    lanes = _mm256_blendv_epi8(lanes, pairFirstBytes(u), _mm256_cvtepi16_epi32(pairStart));
+    return _mm256_blendv_epi8(lanes, pairSecondBytes(units, u, low6), _mm256_cvtepi16_epi32(pairEnd));
 }
 
 inline uint32_t laneBits(__m128i unitMask) { return bitsOf(_mm_packs_epi16(unitMask, _mm_setzero_si128())); }
@@ -331,32 +350,23 @@ Window encodeWindow(const uint16_t* src, uint8_t* dst) {
     const uint32_t inWindow = (1u << consumed) - 1;
     // Byte count per lane: 1 below 0x80, 2 below 0x800 or in a pair, else 3,
     // as two bit planes (bit 1: at least two bytes; bit 0: one or three).
-    const __m128i belowHex80 = _mm_cmpeq_epi16(_mm_min_epu16(units, _mm_set1_epi16(0x7F)), units);
-    const __m128i belowHex800 = _mm_cmpeq_epi16(_mm_min_epu16(units, _mm_set1_epi16(0x7FF)), units);
-    const uint32_t one = laneBits(belowHex80);
+    const uint32_t one = laneBits(unitsAtMost(units, 0x7F));
     const uint32_t pair = laneBits(_mm_or_si128(pairStart, pairEnd));
-    const uint32_t three = ~laneBits(belowHex800) & ~pair & 0xFF;
+    const uint32_t three = ~laneBits(unitsAtMost(units, 0x7FF)) & ~pair & 0xFF;
     const uint32_t bit1 = ~one & inWindow;
     const uint32_t bit0 = (one | three) & inWindow;
     const uint32_t counts = _pdep_u32(bit0, 0x5555) | _pdep_u32(bit1, 0xAAAA);
     return {consumed, packBytes(encodeLanes(units, pairStart, pairEnd), counts, dst)};
 }
 
-// Sixteen units without surrogates: each lane's one to three bytes are built
-// as a 16-bit first part and a 16-bit third byte, interleaved into 32-bit
-// lanes and packed four lanes at a time.  Needs 16 readable units and 52
-// writable bytes; returns the bytes written, or 0 (nothing written) when a
-// surrogate is present.
-inline uint32_t encodeWithoutSurrogates(__m256i u, uint8_t* dst) {
-    const __m256i fromSurrogateStart = _mm256_sub_epi16(u, _mm256_set1_epi16(int16_t(0xD800)));
-    const __m256i surrogate = _mm256_cmpeq_epi16(_mm256_min_epu16(fromSurrogateStart, _mm256_set1_epi16(0x7FF)), fromSurrogateStart);
-    if (!_mm256_testz_si256(surrogate, surrogate)) return 0;
-    const __m256i below80 = _mm256_cmpeq_epi16(_mm256_min_epu16(u, _mm256_set1_epi16(0x7F)), u);
-    const __m256i below800 = _mm256_cmpeq_epi16(_mm256_min_epu16(u, _mm256_set1_epi16(0x7FF)), u);
-    // Two bits per unit: the byte count 1, 2 or 3.
-    const uint32_t m80 = uint32_t(_mm256_movemask_epi8(below80)), m800 = uint32_t(_mm256_movemask_epi8(below800));
-    const uint32_t counts = (m80 & 0x55555555u) | (~m80 & 0xAAAAAAAAu) | (~m800 & 0x55555555u);
+// Each unit's one to three bytes in a 32-bit lane, built as a 16-bit first
+// part and a 16-bit third byte and interleaved: `low` holds units 0-3 and
+// 8-11, `high` units 4-7 and 12-15.  No unit may be a surrogate.
+struct ByteLanes {
+    __m256i low, high;
+};
 
+inline ByteLanes bytesOfUnits(__m256i u, __m256i below80, __m256i below800) {
     const __m256i contBits = _mm256_set1_epi16(0x3F00);
     const __m256i two = _mm256_or_si256(_mm256_set1_epi16(int16_t(0x80C0)),
                                         _mm256_or_si256(_mm256_srli_epi16(u, 6), _mm256_and_si256(_mm256_slli_epi16(u, 8), contBits)));
@@ -365,19 +375,35 @@ inline uint32_t encodeWithoutSurrogates(__m256i u, uint8_t* dst) {
     __m256i first = _mm256_blendv_epi8(three, two, below800);
     first = _mm256_blendv_epi8(first, u, below80);
     const __m256i third = _mm256_or_si256(_mm256_set1_epi16(0x80), _mm256_and_si256(u, _mm256_set1_epi16(0x3F)));
-    const __m256i lanesA = _mm256_unpacklo_epi16(first, third);  // units 0-3 | 8-11
-    const __m256i lanesB = _mm256_unpackhi_epi16(first, third);  // units 4-7 | 12-15
+    return {_mm256_unpacklo_epi16(first, third), _mm256_unpackhi_epi16(first, third)};
+}
 
+// Packs the used bytes of sixteen lanes, four lanes per shuffle, in unit
+// order; counts holds two bits per unit.  Writes up to 52 bytes.
+inline uint32_t packSixteenLanes(const ByteLanes& lanes, uint32_t counts, uint8_t* dst) {
     const __m128i* shuffle = reinterpret_cast<const __m128i*>(kPackBytes.shuffle);
+    const __m128i groups[4] = {_mm256_castsi256_si128(lanes.low), _mm256_castsi256_si128(lanes.high),
+                               _mm256_extracti128_si256(lanes.low, 1), _mm256_extracti128_si256(lanes.high, 1)};
     uint32_t at = 0;
-    const __m128i groups[4] = {_mm256_castsi256_si128(lanesA), _mm256_castsi256_si128(lanesB),
-                               _mm256_extracti128_si256(lanesA, 1), _mm256_extracti128_si256(lanesB, 1)};
     for (int g = 0; g < 4; ++g) {
         const uint32_t index = (counts >> (8 * g)) & 0xFF;
         store16(dst + at, _mm_shuffle_epi8(groups[g], _mm_load_si128(shuffle + index)));
         at += kPackBytes.length[index];
     }
     return at;
+}
+
+// Sixteen units without surrogates.  Needs 16 readable units and 52
+// writable bytes; returns the bytes written, or 0 (nothing written) when a
+// surrogate is present.
+inline uint32_t encodeWithoutSurrogates(__m256i u, uint8_t* dst) {
+    const __m256i surrogate = unitsAtMost(_mm256_sub_epi16(u, _mm256_set1_epi16(int16_t(0xD800))), 0x7FF);
+    if (!_mm256_testz_si256(surrogate, surrogate)) return 0;
+    const __m256i below80 = unitsAtMost(u, 0x7F), below800 = unitsAtMost(u, 0x7FF);
+    // Two bits per unit: the byte count 1, 2 or 3.
+    const uint32_t m80 = uint32_t(_mm256_movemask_epi8(below80)), m800 = uint32_t(_mm256_movemask_epi8(below800));
+    const uint32_t counts = (m80 & 0x55555555u) | (~m80 & 0xAAAAAAAAu) | (~m800 & 0x55555555u);
+    return packSixteenLanes(bytesOfUnits(u, below80, below800), counts, dst);
 }
 
 template <bool bigEndian>
