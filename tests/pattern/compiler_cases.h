@@ -77,6 +77,7 @@ inline const std::vector<GoldenProgram> kClassPrograms = {
     {"[^]a]", nullptr, "Class not 2; Char ']'; Char 'a'"},
     {"[\\b\\t\\x41\\101\\cA]", nullptr, "Class 5; Char 0x08; Char 0x09; Char 'A'; Char 'A'; Char 0x01"},
     {"[\\8]", nullptr, "Class 2; Char 0x00; Char '8'"},
+    {"[\\c](]", nullptr, "Class 2; Char 0x1D; Char '('"},
     {"[\\]\\\\\\-\\^]", nullptr, "Class 4; Char ']'; Char '\\\\'; Char '-'; Char '^'"},
     {"[\\Qa]\\E]", nullptr, "Class 2; Char 'a'; Char ']'"},
     {"[\\Q](\\E]", nullptr, "Class 2; Char ']'; Char '('"},

@@ -67,10 +67,9 @@ std::string repeated(const char* piece, int count) {
     return out;
 }
 
-// "[\c][]" is one class to the compile ("\c]" is a control character) but
-// an unclosed second class to the structure check, which therefore never
-// sees the groups behind it.  The compile must keep the limits itself.
-TEST(CompilerSafety, CompileKeepsTheLimitsWhereTheStructureCheckReadsDifferently) {
+// "[\c][]" is one class ("\c]" is a control character), not a class
+// followed by an unclosed one that would hide the groups behind it.
+TEST(CompilerSafety, LimitsHoldBehindAClassHoldingTheControlEscapeOfABracket) {
     const std::string prefix = "[\\c][]";
     const int32_t start = static_cast<int32_t>(prefix.size());
 

@@ -38,11 +38,8 @@ void skipClass(StructureScan& scan) {
     if (*p == '^') ++p;
     if (*p == ']') ++p;
     while (*p != 0 && *p != ']') {
-        if (p[0] == '\\' && p[1] == 'Q') {
-            skipEscape(scan);  // quoted bytes, "]" and "(" included, are items
-        } else if (*p == '\\') {
-            ++p;
-            stepWithinPattern(p);
+        if (*p == '\\') {
+            skipEscape(scan);  // as outside: quoted bytes and the byte after "\c" are items
         } else if (*p == '[' && (p[1] == ':' || p[1] == '.' || p[1] == '=')) {
             const uint8_t* end = findPosixItemEnd(p);
             p = end != nullptr ? end + 2 : p + 1;
