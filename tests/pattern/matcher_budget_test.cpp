@@ -1,7 +1,11 @@
 // The recursion budget, the depth guard, how running out is reported, and
 // large match limits on small stacks.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -9,6 +13,8 @@
 #include "olkch.h"
 #include "pattern/matcher/match_context.h"
 #include "pattern/matcher_support.h"
+
+extern char** environ;
 
 namespace olktest {
 namespace {
@@ -208,6 +214,31 @@ TEST(StackFloor, LiesBelowTheCallerAndAboveZero) {
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     EXPECT_GT(ctx.stackLimit, 0u);
     EXPECT_LT(ctx.stackLimit, here);
+}
+
+// The main thread's stack also holds the process's argument and
+// environment strings above its first frame.  With a large environment
+// the deep recursion must still end at the floor, not past the stack.
+TEST(StackFloor, HoldsOnTheMainThreadUnderALargeEnvironment) {
+    std::vector<std::string> filler;
+    for (int i = 0; i < 8; ++i)
+        filler.push_back("OLKCH_TEST_FILLER" + std::to_string(i) + "=" + std::string(100000, 'x'));
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    for (std::string& f : filler) env.push_back(f.data());
+    env.push_back(nullptr);
+    char self[] = "/proc/self/exe";
+    char filter[] = "--gtest_filter=LargeLimits.DeepGroupIterationsDoNotOverflowTheStack";
+    char* argv[] = {self, filter, nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self, &quiet, nullptr, argv, env.data()), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 // The match context of one search, and the stack floor of its recursion.
 #include <pthread.h>
+#include <sys/auxv.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "pattern/matcher/interpreter.h"
 #include "pattern/matcher/match_context.h"
-
-// Where the process's stack began; kept by the dynamic loader.  A weak
-// reference, so the library does not depend on the loader by name.
-extern "C" void* __libc_stack_end __attribute__((weak));
 
 namespace olk {
 namespace {
@@ -27,16 +26,28 @@ uintptr_t below(uintptr_t address, uintptr_t distance) { return address > distan
 
 bool holds(uintptr_t low, uintptr_t size, uintptr_t address) { return address > low && address - low < size; }
 
-// The main thread's stack ends where the process's stack began and may
-// grow down to the stack size limit.  Asking the thread library instead
-// would read the process's memory map, far slower than a search.
+// One past the last byte of the process's initial stack.  The kernel
+// copies the executable's file name to the very top of that stack, above
+// the argument and environment strings, so the page holding its end is
+// the last one.  0 when the process was not started that way.
+uintptr_t initialStackTop() {
+    const auto* name = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    if (name == nullptr) return 0;
+    const uintptr_t nameEnd = reinterpret_cast<uintptr_t>(name) + std::strlen(name) + 1;
+    const unsigned long reported = getauxval(AT_PAGESZ);
+    const uintptr_t page = reported != 0 ? reported : 4096;
+    return (nameEnd + page - 1) / page * page;
+}
+
+// The main thread's stack reaches down from its top by the stack size
+// limit.  Asking the thread library instead would read the process's
+// memory map into allocated memory, far slower than a search.
 bool mainThreadStackBase(uintptr_t here, uintptr_t* base) {
-    if (&__libc_stack_end == nullptr || gettid() != getpid()) return false;
     rlimit limit{};
     if (getrlimit(RLIMIT_STACK, &limit) != 0) return false;
     constexpr uintptr_t kUnlimitedAssumed = 8 * 1024 * 1024;
     const uintptr_t size = limit.rlim_cur == RLIM_INFINITY ? kUnlimitedAssumed : limit.rlim_cur;
-    const auto top = reinterpret_cast<uintptr_t>(__libc_stack_end);
+    const uintptr_t top = initialStackTop();
     if (top < here || top - here >= size) return false;
     *base = top - size;
     return true;
@@ -54,10 +65,12 @@ bool threadStackBase(uintptr_t here, uintptr_t* base) {
     return found;
 }
 
-// The lowest address the recursion may reach on this thread.
+// The lowest address the recursion may reach on this thread.  The main
+// thread never falls back on the thread library, which allocates there.
 uintptr_t threadStackFloor(uintptr_t here) {
     uintptr_t base = 0;
-    if (!mainThreadStackBase(here, &base) && !threadStackBase(here, &base)) base = below(here, kAssumedStack);
+    const bool known = gettid() == getpid() ? mainThreadStackBase(here, &base) : threadStackBase(here, &base);
+    if (!known) base = below(here, kAssumedStack);
     const uintptr_t floor = base + kStackMargin;
     return floor < here ? floor : here;
 }
