@@ -168,6 +168,13 @@ inline const std::vector<GoldenProgram> kStructurePrograms = {
      "LookBehind g=-1 body=1 len=3; String \"\\xE2\\x82\\xACab\"; GroupEnd g=-1 opts=0 hint=0; Char 'x'"},
     {"(?<=ab{0})", nullptr,
      "LookBehind g=-1 body=3 len=1; Char 'a'; Char 'b'; GreedyRepeat 0..0; GroupEnd g=-1 opts=0 hint=0"},
+    {"(?<=x(?i:a|b))", nullptr,
+     "LookBehind g=-1 body=6 len=2; Char 'x'; OptionGroup g=2 body=3 opts=4; Char 'a'; Alternate g=2 opts=4; "
+     "Char 'b'; GroupEnd g=2 opts=0 hint=0; GroupEnd g=-1 opts=0 hint=0"},
+    {"(?<=(?(?=a)b|c)d)", nullptr,
+     "LookBehind g=-1 body=9 len=2; Conditional g=2 body=6; LookAhead g=-3 body=1; Char 'a'; "
+     "GroupEnd g=-3 opts=0 hint=0; Char 'b'; Alternate g=2 opts=0; Char 'c'; GroupEnd g=2 opts=0 hint=0; Char 'd'; "
+     "GroupEnd g=-1 opts=0 hint=0"},
     {"(?<=a\\b{0})", nullptr,
      "LookBehind g=-1 body=3 len=1; Char 'a'; Assert b; GreedyRepeat 0..0; GroupEnd g=-1 opts=0 hint=0"},
     {"(?<=(?=xyz)a)", nullptr,

@@ -73,6 +73,8 @@ TEST(CompilerErrors, LookBehindWithoutFixedLength) {
         {"(?<=(a)\\1)", nullptr, olkResultRegExpGroup, 9},
         {"(?<=a(?:b|cd))", nullptr, olkResultRegExpGroup, 13},
         {"(?<=a(b*))", nullptr, olkResultRegExpGroup, 9},
+        {"(?<=(?i:ab|c)d|ef)", nullptr, olkResultRegExpGroup, 17},  // option-group branches of 3 and 2
+        {"(?<=(?(?=a)bc)d)", nullptr, olkResultRegExpGroup, 15},    // 3, or 1 when the condition fails
     });
 }
 

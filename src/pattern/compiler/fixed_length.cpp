@@ -34,6 +34,22 @@ int32_t stringCharacters(const OlkRegexNode& string) {
 
 bool isLookAroundKind(uint32_t kind) { return kind >= NodeLookBehind && kind <= NodeNegLookAhead; }
 
+// Groups whose body counts towards the characters of the enclosing body.
+bool isNestedBodyKind(uint32_t kind) {
+    return kind == NodeCapture || kind == NodeGroup || kind == NodeAtomic || kind == NodeOptionGroup ||
+           kind == NodeConditional;
+}
+
+// A conditional without a second branch matches nothing when its condition
+// fails, so only an empty first branch has a fixed length.
+bool lacksSecondBranch(const OlkRegexNode* nodes, int32_t open) {
+    const OlkRegexNode& conditional = nodes[open];
+    if (conditional.kind != NodeConditional) return false;
+    for (int32_t i = open + 1; i <= open + conditional.extent; ++i)
+        if (nodes[i].kind == NodeAlternate && nodes[i].value == conditional.value) return false;
+    return true;
+}
+
 }  // namespace
 
 int32_t closeTimeFixedLength(const OlkRegexNode* nodes, int32_t begin, int32_t end) {
@@ -75,9 +91,9 @@ int32_t lookBehindLength(const OlkRegexNode* nodes, int32_t begin, int32_t end) 
             length += (n.value - 1) * lastAtom;
         } else if (isLookAroundKind(n.kind)) {
             i += n.extent + 1;
-        } else if (n.kind == NodeCapture || n.kind == NodeGroup || n.kind == NodeAtomic) {
+        } else if (isNestedBodyKind(n.kind)) {
             const int32_t nested = lookBehindLength(nodes, i + 1, i + 1 + n.extent);
-            if (nested < 0) return nested;
+            if (nested < 0 || (nested > 0 && lacksSecondBranch(nodes, i))) return -1;
             length += nested;
             lastAtom = nested;
             i += n.extent + 1;
