@@ -18,44 +18,40 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-void fuzz8To16(const uint8_t* src, uint32_t n, uint32_t capacity, bool bigEndian) {
-    const olktest::ModelResult whole = olktest::modelUtf8To16(src, n, UINT32_MAX, bigEndian);
-    const olktest::ModelResult want = olktest::modelUtf8To16(src, n, capacity, bigEndian);
-    std::vector<uint16_t> dst(capacity > 0 ? capacity : 1);  // a real pointer even for no room
+// The one-call result must equal the model's `want` (what fits in capacity),
+// and converting in pieces of capacity must concatenate to `whole`; pieces
+// smaller than the longest output of one step could make no progress.
+template <class Src, class Dst>
+void checkConversion(OlkResult (*convert)(const Src*, uint32_t*, Dst*, uint32_t*, int32_t), const Src* src,
+                     uint32_t n, uint32_t capacity, bool bigEndian, uint32_t wantConsumed, const std::vector<Dst>& want,
+                     const std::vector<Dst>& whole, uint32_t longestStep) {
+    std::vector<Dst> dst(capacity > 0 ? capacity : 1);  // a real pointer even for no room
     uint32_t srcLen = n, dstLen = capacity;
-    check(olk::olksConvertUTF_8u16u(src, &srcLen, dst.data(), &dstLen, bigEndian) == olkResultOk);
-    check(srcLen == want.consumed && dstLen == want.units.size());
-    check(std::equal(want.units.begin(), want.units.end(), dst.begin()));
-    if (capacity < 2) return;
-    std::vector<uint16_t> pieces;
+    check(convert(src, &srcLen, dst.data(), &dstLen, bigEndian) == olkResultOk);
+    check(srcLen == wantConsumed && dstLen == want.size());
+    check(std::equal(want.begin(), want.end(), dst.begin()));
+    if (capacity < longestStep) return;
+    std::vector<Dst> pieces;
     for (uint32_t at = 0; at < n;) {
         srcLen = n - at, dstLen = capacity;
-        olk::olksConvertUTF_8u16u(src + at, &srcLen, dst.data(), &dstLen, bigEndian);
+        convert(src + at, &srcLen, dst.data(), &dstLen, bigEndian);
         check(srcLen > 0);
         pieces.insert(pieces.end(), dst.begin(), dst.begin() + dstLen);
         at += srcLen;
     }
-    check(pieces == whole.units);
+    check(pieces == whole);
+}
+
+void fuzz8To16(const uint8_t* src, uint32_t n, uint32_t capacity, bool bigEndian) {
+    const olktest::ModelResult whole = olktest::modelUtf8To16(src, n, UINT32_MAX, bigEndian);
+    const olktest::ModelResult want = olktest::modelUtf8To16(src, n, capacity, bigEndian);
+    checkConversion(olk::olksConvertUTF_8u16u, src, n, capacity, bigEndian, want.consumed, want.units, whole.units, 2);
 }
 
 void fuzz16To8(const uint16_t* src, uint32_t n, uint32_t capacity, bool bigEndian) {
     const olktest::ModelResult whole = olktest::modelUtf16To8(src, n, UINT32_MAX, bigEndian);
     const olktest::ModelResult want = olktest::modelUtf16To8(src, n, capacity, bigEndian);
-    std::vector<uint8_t> dst(capacity > 0 ? capacity : 1);
-    uint32_t srcLen = n, dstLen = capacity;
-    check(olk::olksConvertUTF_16u8u(src, &srcLen, dst.data(), &dstLen, bigEndian) == olkResultOk);
-    check(srcLen == want.consumed && dstLen == want.bytes.size());
-    check(std::equal(want.bytes.begin(), want.bytes.end(), dst.begin()));
-    if (capacity < 4) return;
-    std::vector<uint8_t> pieces;
-    for (uint32_t at = 0; at < n;) {
-        srcLen = n - at, dstLen = capacity;
-        olk::olksConvertUTF_16u8u(src + at, &srcLen, dst.data(), &dstLen, bigEndian);
-        check(srcLen > 0);
-        pieces.insert(pieces.end(), dst.begin(), dst.begin() + dstLen);
-        at += srcLen;
-    }
-    check(pieces == whole.bytes);
+    checkConversion(olk::olksConvertUTF_16u8u, src, n, capacity, bigEndian, want.consumed, want.bytes, whole.bytes, 4);
 }
 
 }  // namespace
