@@ -283,3 +283,52 @@ TEST(StartFilter, EveryPatternAndSubjectGivesThePlainResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// A position the filter skips is one where the plain loop fails; it must
+// also be one where the plain loop could not have run out of budget.
+TEST(StartFilter, KeepsARunOutBudgetVisible) {
+    std::string optionalPrefix;
+    for (int i = 0; i < 15; ++i) optionalPrefix += "a?";
+    const std::string shortNullableLead = optionalPrefix + "b";
+    for (int i = 15; i < 40; ++i) optionalPrefix += "a?";
+    const std::string nullableLead = optionalPrefix + "b";
+    const std::string digits(130, '1');
+    struct Case {
+        std::string pattern;
+        std::string subject;
+        int32_t limit;
+    } cases[] = {
+        {nullableLead, "c", 300},
+        {nullableLead, "ccab", 300},
+        {shortNullableLead, "c", 256},
+        {"(?:(?:(?:a?)))b", "c", 256},
+        {"(?:(?:(?:(?:(?:a?)?)?)?)?)?b", "cc", 256},
+        {"[0-9]{1,60}[0-9]{1,60}X.", digits, 400},
+        {"[0-9]{1,60}[0-9]{1,60}X.", digits + "X", 400},
+        {"[0-9]{1,60}[0-9]{1,60}X.", digits, 760},
+        {"(?:[0-9]{1,64}){1,64}X.", digits, 1000},
+        {"(?:[0-9]{1,8}){1,30}X.", digits, 600},
+    };
+    for (const Case& c : cases)
+        for (const char* options : {"", "g"}) {
+            const FindCase find{c.pattern.c_str(), options, c.subject, 4, 1, {}};
+            CompiledPattern filtered(find.pattern, options);
+            CompiledPattern plain(find.pattern, options);
+            olksRegExpSetMatchLimit(c.limit, filtered.state());
+            olksRegExpSetMatchLimit(c.limit, plain.state());
+            std::vector<OlkMatchSpan> spans(4);
+            int32_t count = 4;
+            const uint8_t* subject = olktest::bytesOf(c.subject);
+            const int32_t length = static_cast<int32_t>(c.subject.size());
+            const OlkResult withFilter = olk::searchPatternWith(subject, length, filtered.state(), spans.data(), &count,
+                                                                olk::GlobalSpans::GroupsOnly, true);
+            count = 4;
+            const OlkResult without = olk::searchPatternWith(subject, length, plain.state(), spans.data(), &count,
+                                                             olk::GlobalSpans::GroupsOnly, false);
+            EXPECT_EQ(withFilter, without) << c.pattern << " /" << options << " limit " << c.limit;
+        }
+}
+
+}  // namespace

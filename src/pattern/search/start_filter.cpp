@@ -13,6 +13,13 @@ namespace {
 // budget, which the attempt loop would report; so the filter stays off.
 inline constexpr int32_t kBudgetMargin = 64;
 inline constexpr int kMaxGroupNesting = 8;
+// Budget units a failing attempt may hold per construct it passes on its
+// way to the first consuming one (the construct and its continuation), and
+// per group it enters (start, body and end steps), measured generously.
+// A path dearer than half the margin leaves the first bytes unknown.
+inline constexpr int32_t kUnitsPerConstruct = 2;
+inline constexpr int32_t kUnitsPerGroup = 4;
+inline constexpr int32_t kLeadingPathLimit = kBudgetMargin / 2;
 // Longest run of class bytes skipped unseen, so a skipped attempt is never
 // one that could have gone deep enough to meet the stack floor.
 inline constexpr int64_t kLongestSkippedRun = 256;
@@ -66,7 +73,7 @@ struct FirstSetBuilder {
         return repeatIndex < end && isRepeatKind(nodes[repeatIndex].kind) && nodes[repeatIndex].value < 1;
     }
 
-    FirstBytes group(int32_t open, uint32_t options, int depth) {
+    FirstBytes group(int32_t open, uint32_t options, int32_t cost) {
         const OlkRegexNode& node = nodes[open];
         const int32_t bodyEnd = open + 1 + node.extent;
         bool nullable = false;
@@ -77,7 +84,7 @@ struct FirstSetBuilder {
                 i = stepOverConstruct(nodes, i, bodyEnd) - 1;
                 continue;
             }
-            const FirstBytes alternative = sequence(start, i, alternativeOptions, depth + 1);
+            const FirstBytes alternative = sequence(start, i, alternativeOptions, cost + kUnitsPerGroup);
             if (alternative == FirstBytes::Unknown) return alternative;
             nullable |= alternative == FirstBytes::Nullable;
             if (i < bodyEnd) alternativeOptions = static_cast<uint32_t>(nodes[i].extent);
@@ -88,7 +95,7 @@ struct FirstSetBuilder {
 
     // One construct at i: Determined when it must consume, Nullable when it
     // may match empty (its bytes are added either way).
-    FirstBytes construct(int32_t i, int32_t end, uint32_t options, int depth) {
+    FirstBytes construct(int32_t i, int32_t end, uint32_t options, int32_t cost) {
         const OlkRegexNode& node = nodes[i];
         FirstBytes own = FirstBytes::Determined;
         switch (node.kind) {
@@ -105,8 +112,7 @@ struct FirstSetBuilder {
                 return FirstBytes::Nullable;
             case NodeGroup:
             case NodeCapture:
-                if (depth >= kMaxGroupNesting) return FirstBytes::Unknown;
-                own = group(i, options, depth);
+                own = group(i, options, cost);
                 if (own == FirstBytes::Unknown) return own;
                 break;
             default: return FirstBytes::Unknown;
@@ -115,9 +121,13 @@ struct FirstSetBuilder {
         return optionalAt(repeatIndex, end) ? FirstBytes::Nullable : own;
     }
 
-    FirstBytes sequence(int32_t start, int32_t end, uint32_t options, int depth) {
+    // `cost` is what the path into this sequence holds already: a skipped
+    // position must fail before its attempt could have run out of budget.
+    FirstBytes sequence(int32_t start, int32_t end, uint32_t options, int32_t cost) {
         for (int32_t i = start; i < end; i = stepOverConstruct(nodes, i, end)) {
-            const FirstBytes first = construct(i, end, options, depth);
+            cost += kUnitsPerConstruct;
+            if (cost > kLeadingPathLimit) return FirstBytes::Unknown;
+            const FirstBytes first = construct(i, end, options, cost);
             if (first != FirstBytes::Nullable) return first;
         }
         return FirstBytes::Nullable;
@@ -201,13 +211,17 @@ void prepareWordStarts(const OlkPatternState* state, StartFilter* filter) {
     filter->wordStarts = allWordBytes(*filter);
 }
 
-// Byte widths of the constructs before a program's first required literal.
+// Byte widths of the constructs before a program's first required literal,
+// and the budget units an attempt may hold while it passes them.
 struct Width {
     int64_t least;
     int64_t most;
+    int64_t cost;
 };
 
 inline constexpr int64_t kWidthLimit = 64;
+
+int64_t smallerCost(int64_t a, int64_t b) { return a < b ? a : b; }
 
 struct RequiredByteFinder {
     const OlkRegexNode* nodes;
@@ -230,35 +244,40 @@ struct RequiredByteFinder {
     bool elementWidth(int32_t i, Width* w, int depth) const {
         const OlkRegexNode& node = nodes[i];
         switch (node.kind) {
-            case NodeChar: *w = {1, 1}; return true;
-            case NodeString: *w = {node.extent, node.extent}; return true;
-            case NodeAssert: *w = {0, 0}; return node.value != 0x80;
+            case NodeChar: *w = {1, 1, kUnitsPerConstruct + 1}; return true;
+            case NodeString: *w = {node.extent, node.extent, kUnitsPerConstruct + 1}; return true;
+            case NodeAssert: *w = {0, 0, kUnitsPerConstruct}; return node.value != 0x80;
             case NodeShorthand:
-                *w = {1, 1};
+                *w = {1, 1, kUnitsPerConstruct + 1};
                 return node.value == 'd' || node.value == 'w' || node.value == 's';
-            case NodeClass: *w = {1, 1}; return singleByteClass(i);
+            case NodeClass: *w = {1, 1, kUnitsPerConstruct + 1}; return singleByteClass(i);
             case NodeGroup:
             case NodeCapture: return depth < kMaxGroupNesting && groupWidth(i, w, depth + 1);
             default: return false;
         }
     }
 
+    // A repeated atom may hold a unit per byte it takes (a class run nests
+    // that deep); every iteration of a repeated group nests its whole cost.
     bool constructWidth(int32_t i, int32_t end, Width* w, int depth) const {
         if (!elementWidth(i, w, depth)) return false;
         const int32_t repeat = i + constructSpan(nodes, i);
         if (repeat < end && isRepeatKind(nodes[repeat].kind)) {
             if (nodes[repeat].extent > kWidthLimit) return false;
-            *w = {w->least * nodes[repeat].value, w->most * nodes[repeat].extent};
+            const int64_t most = w->most * nodes[repeat].extent;
+            const bool group = nodes[i].kind == NodeGroup || nodes[i].kind == NodeCapture;
+            *w = {w->least * nodes[repeat].value, most,
+                  group ? w->cost * nodes[repeat].extent : kUnitsPerConstruct + most};
         }
         return w->most <= kWidthLimit * kWidthLimit;
     }
 
     bool sequenceWidth(int32_t start, int32_t end, Width* total, int depth) const {
-        *total = {0, 0};
+        *total = {0, 0, 0};
         for (int32_t i = start; i < end; i = stepOverConstruct(nodes, i, end)) {
-            Width w{0, 0};
+            Width w{0, 0, 0};
             if (!constructWidth(i, end, &w, depth)) return false;
-            *total = {total->least + w.least, total->most + w.most};
+            *total = {total->least + w.least, total->most + w.most, total->cost + w.cost};
         }
         return true;
     }
@@ -274,14 +293,16 @@ struct RequiredByteFinder {
                 continue;
             }
             if (i < bodyEnd && static_cast<uint32_t>(nodes[i].extent) != options) return false;
-            Width alternative{0, 0};
+            Width alternative{0, 0, 0};
             if (!sequenceWidth(start, i, &alternative, depth)) return false;
             *w = first ? alternative
                        : Width{alternative.least < w->least ? alternative.least : w->least,
-                               alternative.most > w->most ? alternative.most : w->most};
+                               alternative.most > w->most ? alternative.most : w->most,
+                               alternative.cost > w->cost ? alternative.cost : w->cost};
             first = false;
             start = i + 1;
         }
+        w->cost += kUnitsPerGroup;
         return true;
     }
 
@@ -298,14 +319,16 @@ struct RequiredByteFinder {
                 filter->requiredByte = node.kind == NodeChar ? static_cast<uint8_t>(node.value) : node.data[0];
                 filter->requiredMinOffset = static_cast<int32_t>(offset.least);
                 filter->requiredMaxOffset = static_cast<int32_t>(offset.most);
+                filter->requiredPathCost = offset.cost + kUnitsPerConstruct;
                 return filter->hasRequiredByte = true;
             }
+            const Width inGroup{offset.least, offset.most, offset.cost + kUnitsPerGroup};
             if ((node.kind == NodeGroup || node.kind == NodeCapture) && mandatory && depth < kMaxGroupNesting &&
-                singleAlternative(i) && find(i + 1, i + 1 + node.extent, offset, filter, depth + 1))
+                singleAlternative(i) && find(i + 1, i + 1 + node.extent, inGroup, filter, depth + 1))
                 return true;
-            Width w{0, 0};
+            Width w{0, 0, 0};
             if (!constructWidth(i, end, &w, depth)) return false;
-            offset = {offset.least + w.least, offset.most + w.most};
+            offset = {offset.least + w.least, offset.most + w.most, offset.cost + w.cost};
         }
         return false;
     }
@@ -317,14 +340,18 @@ struct RequiredByteFinder {
     }
 };
 
-// Only worth a look when matching cannot begin at the literal itself.
+// Only worth a look when matching cannot begin at the literal itself, and
+// only when an attempt at a position it skips could not have run out of
+// budget (or gone deep enough to meet the stack floor) before failing.
 void prepareRequiredByte(const OlkPatternState* state, StartFilter* filter) {
     const OlkRegexNode* nodes = state->nodes();
     const int32_t nodeCount = state->header.nodeCount;
     for (int32_t i = 0; i < nodeCount; ++i)
         if (nodes[i].kind == NodeAlternate && nodes[i].value == 0) return;
     const RequiredByteFinder finder{nodes, static_cast<uint32_t>(state->header.options)};
-    if (!finder.find(0, nodeCount, Width{0, 0}, filter, 0) || filter->requiredMaxOffset < 1)
+    const bool found = finder.find(0, nodeCount, Width{0, 0, 0}, filter, 0);
+    const int64_t affordable = smallerCost(filter->budget - kBudgetMargin, kLongestSkippedRun);
+    if (!found || filter->requiredMaxOffset < 1 || filter->requiredPathCost > affordable)
         filter->hasRequiredByte = false;
 }
 
@@ -415,8 +442,7 @@ bool requiredByteFits(const StartFilter& filter, const uint8_t* p, const uint8_t
 const uint8_t* skipHopelessRun(const StartFilter& filter, const uint8_t* p, const uint8_t* end) {
     if (!filter.skipRuns || p[0] >= 0x80) return p;
     const uint8_t* e = p + 1;
-    const int64_t longest = filter.budget - kBudgetMargin < kLongestSkippedRun ? filter.budget - kBudgetMargin
-                                                                                : kLongestSkippedRun;
+    const int64_t longest = smallerCost(filter.budget - kBudgetMargin, kLongestSkippedRun);
     while (e < end && e - p < longest && e[0] < 0x80 && filter.has(e[0])) ++e;
     if (e - p >= longest || (e < end && !definitelyOutsideRun(filter, e[0]))) return p;
     LiteralBytes literal = filter.runLiteral;

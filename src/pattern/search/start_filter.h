@@ -30,6 +30,7 @@ struct StartFilter {
     uint8_t requiredByte;
     int32_t requiredMinOffset;
     int32_t requiredMaxOffset;
+    int64_t requiredPathCost;  // budget units an attempt holds on its way there
     // A program that begins with the leading-wildcard marker can start only
     // at line starts; when ".*" and a literal follow, only at the start of a
     // line that holds the literal.
