@@ -17,41 +17,41 @@ using Bytes = std::vector<uint8_t>;
 using Units = std::vector<uint16_t>;
 using olktest::swap16;
 
-struct Converted8To16 {
+template <class Dst>
+struct Converted {
     uint32_t consumed;
-    Units units;
+    std::vector<Dst> out;  // the written elements
 };
 
-Converted8To16 to16(const uint8_t* src, size_t n, uint32_t capacity, bool bigEndian) {
-    Units out(capacity + 1, 0xEEEE);
+// Converts into a destination of capacity elements followed by one canary
+// element, which must survive.
+template <class Src, class Dst>
+Converted<Dst> convertChecked(OlkResult (*convert)(const Src*, uint32_t*, Dst*, uint32_t*, int32_t), const Src* src,
+                              size_t n, uint32_t capacity, bool bigEndian) {
+    const Dst canary = Dst(0xEEEE);
+    std::vector<Dst> out(capacity + 1, canary);
     uint32_t srcLen = uint32_t(n), dstLen = capacity;
-    EXPECT_EQ(olk::olksConvertUTF_8u16u(src, &srcLen, out.data(), &dstLen, bigEndian), olkResultOk);
+    EXPECT_EQ(convert(src, &srcLen, out.data(), &dstLen, bigEndian), olkResultOk);
     EXPECT_LE(dstLen, capacity);
-    EXPECT_EQ(out[capacity], 0xEEEE) << "wrote past the capacity";
+    EXPECT_EQ(out[capacity], canary) << "wrote past the capacity";
     out.resize(dstLen);
     return {srcLen, out};
 }
 
-Converted8To16 to16(const Bytes& s, bool bigEndian = false) {
+Converted<uint16_t> to16(const uint8_t* src, size_t n, uint32_t capacity, bool bigEndian) {
+    return convertChecked(olk::olksConvertUTF_8u16u, src, n, capacity, bigEndian);
+}
+
+// With room for the longest possible output.
+Converted<uint16_t> to16(const Bytes& s, bool bigEndian = false) {
     return to16(s.data(), s.size(), uint32_t(2 * s.size()), bigEndian);
 }
 
-struct Converted16To8 {
-    uint32_t consumed;
-    Bytes bytes;
-};
-
-Converted16To8 to8(const uint16_t* src, size_t n, uint32_t capacity, bool bigEndian) {
-    Bytes out(capacity + 1, 0xEE);
-    uint32_t srcLen = uint32_t(n), dstLen = capacity;
-    EXPECT_EQ(olk::olksConvertUTF_16u8u(src, &srcLen, out.data(), &dstLen, bigEndian), olkResultOk);
-    EXPECT_LE(dstLen, capacity);
-    EXPECT_EQ(out[capacity], 0xEE) << "wrote past the capacity";
-    out.resize(dstLen);
-    return {srcLen, out};
+Converted<uint8_t> to8(const uint16_t* src, size_t n, uint32_t capacity, bool bigEndian) {
+    return convertChecked(olk::olksConvertUTF_16u8u, src, n, capacity, bigEndian);
 }
 
-Converted16To8 to8(const Units& s, bool bigEndian = false) {
+Converted<uint8_t> to8(const Units& s, bool bigEndian = false) {
     return to8(s.data(), s.size(), uint32_t(3 * s.size()), bigEndian);
 }
 
@@ -99,11 +99,11 @@ const DecodeCase kDecodeCases[] = {
 
 TEST(Utf8To16, DecodesEachSequenceClassByTheRule) {
     for (const DecodeCase& c : kDecodeCases) {
-        const Converted8To16 le = to16(c.utf8);
+        const auto le = to16(c.utf8);
         EXPECT_EQ(le.consumed, c.utf8.size()) << c.what;
-        EXPECT_EQ(le.units, c.utf16) << c.what;
-        const Converted8To16 be = to16(c.utf8, true);
-        EXPECT_EQ(be.units, swapped(c.utf16)) << c.what << " (big-endian)";
+        EXPECT_EQ(le.out, c.utf16) << c.what;
+        const auto be = to16(c.utf8, true);
+        EXPECT_EQ(be.out, swapped(c.utf16)) << c.what << " (big-endian)";
     }
 }
 
@@ -141,17 +141,17 @@ const EncodeCase kEncodeCases[] = {
 
 TEST(Utf16To8, EncodesEachUnitClassByTheRule) {
     for (const EncodeCase& c : kEncodeCases) {
-        const Converted16To8 le = to8(c.utf16);
+        const auto le = to8(c.utf16);
         EXPECT_EQ(le.consumed, c.utf16.size()) << c.what;
-        EXPECT_EQ(le.bytes, c.utf8) << c.what;
-        const Converted16To8 be = to8(swapped(c.utf16), true);
-        EXPECT_EQ(be.bytes, c.utf8) << c.what << " (big-endian)";
+        EXPECT_EQ(le.out, c.utf8) << c.what;
+        const auto be = to8(swapped(c.utf16), true);
+        EXPECT_EQ(be.out, c.utf8) << c.what << " (big-endian)";
     }
 }
 
 TEST(UtfConversion, EncodedSurrogateRoundTripsAlone) {
-    EXPECT_EQ(to16({0xED, 0xA0, 0x80}).units, Units{0xD800});
-    EXPECT_EQ(to8(Units{0xD800}).bytes, (Bytes{0xED, 0xA0, 0x80}));
+    EXPECT_EQ(to16({0xED, 0xA0, 0x80}).out, Units{0xD800});
+    EXPECT_EQ(to8(Units{0xD800}).out, (Bytes{0xED, 0xA0, 0x80}));
 }
 
 // ------------------------------------------------------------ full destination
@@ -170,9 +170,9 @@ TEST(Utf8To16, StopsBeforeASequenceThatDoesNotFit) {
         {{'a', 'b'}, 0, 0, {}},
     };
     for (const Case& c : cases) {
-        const Converted8To16 r = to16(c.utf8.data(), c.utf8.size(), c.capacity, false);
+        const auto r = to16(c.utf8.data(), c.utf8.size(), c.capacity, false);
         EXPECT_EQ(r.consumed, c.consumed);
-        EXPECT_EQ(r.units, c.written);
+        EXPECT_EQ(r.out, c.written);
     }
 }
 
@@ -190,9 +190,9 @@ TEST(Utf16To8, StopsBeforeAUnitThatDoesNotFit) {
         {{'a'}, 0, 0, {}},
     };
     for (const Case& c : cases) {
-        const Converted16To8 r = to8(c.utf16.data(), c.utf16.size(), c.capacity, false);
+        const auto r = to8(c.utf16.data(), c.utf16.size(), c.capacity, false);
         EXPECT_EQ(r.consumed, c.consumed);
-        EXPECT_EQ(r.bytes, c.written);
+        EXPECT_EQ(r.out, c.written);
     }
 }
 
@@ -288,9 +288,9 @@ TEST(Utf8To16, MatchesTheModelAtEveryLengthAlignmentAndCapacity) {
             const uint32_t shortBy = need > 0 ? 1 + uint32_t(rng() % need) : 0;
             for (uint32_t capacity : {need - shortBy, need, need + 17}) {
                 const olktest::ModelResult want = olktest::modelUtf8To16(text.data(), uint32_t(n), capacity, bigEndian);
-                const Converted8To16 got = to16(storage.data() + align, n, capacity, bigEndian);
+                const auto got = to16(storage.data() + align, n, capacity, bigEndian);
                 ASSERT_EQ(got.consumed, want.consumed) << "n=" << n << " align=" << align << " cap=" << capacity;
-                ASSERT_EQ(got.units, want.units) << "n=" << n << " align=" << align << " cap=" << capacity;
+                ASSERT_EQ(got.out, want.units) << "n=" << n << " align=" << align << " cap=" << capacity;
             }
         }
     }
@@ -309,9 +309,9 @@ TEST(Utf16To8, MatchesTheModelAtEveryLengthAlignmentAndCapacity) {
             const uint32_t shortBy = need > 0 ? 1 + uint32_t(rng() % need) : 0;
             for (uint32_t capacity : {need - shortBy, need, need + 29}) {
                 const olktest::ModelResult want = olktest::modelUtf16To8(stored.data(), uint32_t(n), capacity, bigEndian);
-                const Converted16To8 got = to8(storage.data() + align, n, capacity, bigEndian);
+                const auto got = to8(storage.data() + align, n, capacity, bigEndian);
                 ASSERT_EQ(got.consumed, want.consumed) << "n=" << n << " align=" << align << " cap=" << capacity;
-                ASSERT_EQ(got.bytes, want.bytes) << "n=" << n << " align=" << align << " cap=" << capacity;
+                ASSERT_EQ(got.out, want.bytes) << "n=" << n << " align=" << align << " cap=" << capacity;
             }
         }
     }
@@ -342,8 +342,8 @@ TEST(UtfConversion, PiecesConcatenateToTheOneCallResult) {
     const Bytes utf8 = randomUtf8(rng, 700);
     const Units utf16 = randomUtf16(rng, 500);
     for (int32_t bigEndian : {0, 1}) {
-        const Units whole16 = to16(utf8, bigEndian).units;
-        const Bytes whole8 = to8(utf16, bigEndian).bytes;
+        const Units whole16 = to16(utf8, bigEndian).out;
+        const Bytes whole8 = to8(utf16, bigEndian).out;
         for (uint32_t capacity = 2; capacity <= 80; ++capacity) {
             EXPECT_EQ((convertInPieces<uint8_t, uint16_t>(utf8, capacity,
                                                           [&](auto... a) { return olk::olksConvertUTF_8u16u(a..., bigEndian); })),
@@ -378,9 +378,9 @@ TEST(UtfConversion, WellFormedTextRoundTrips) {
         }
         for (bool bigEndian : {false, true}) {
             const Units stored = bigEndian ? swapped(utf16) : utf16;
-            const Bytes utf8 = to8(stored, bigEndian).bytes;
-            EXPECT_EQ(to16(utf8, bigEndian).units, stored);
-            EXPECT_EQ(to8(to16(utf8, bigEndian).units, bigEndian).bytes, utf8);
+            const Bytes utf8 = to8(stored, bigEndian).out;
+            EXPECT_EQ(to16(utf8, bigEndian).out, stored);
+            EXPECT_EQ(to8(to16(utf8, bigEndian).out, bigEndian).out, utf8);
         }
     }
 }
