@@ -41,8 +41,7 @@ bool emitShorthand(CompileState& s, int32_t letter, const uint8_t* after) {
 
 bool compileQuote(CompileState& s) {
     const uint8_t* start = s.pos + 2;
-    const uint8_t* end = start;
-    while (*end != 0 && !(end[0] == '\\' && end[1] == 'E')) ++end;
+    const uint8_t* end = findQuoteEnd(start);
     s.pos = *end != 0 ? end + 2 : end;
     const int32_t count = static_cast<int32_t>(end - start);
     return count == 0 || emitLiteral(s, end, count);

@@ -149,12 +149,10 @@ bool addPosixItem(ClassReader& r) {
 }
 
 bool addQuotedItems(ClassReader& r) {
-    const uint8_t*& p = r.s.pos;
-    while (*p != 0 && !(p[0] == '\\' && p[1] == 'E')) {
+    const uint8_t* end = findQuoteEnd(r.s.pos);
+    for (const uint8_t* p = r.s.pos; p < end; ++p)
         if (!addCode(r, *p, p, NodeChar)) return false;
-        ++p;
-    }
-    if (*p != 0) p += 2;
+    r.s.pos = *end != 0 ? end + 2 : end;
     return true;
 }
 

@@ -122,6 +122,13 @@ struct HexEscape {
 HexEscape readHexEscape(const uint8_t* x);
 // Reads up to maxDigits octal digits at p into *value; returns the end.
 const uint8_t* readOctal(const uint8_t* p, int32_t maxDigits, int32_t* value);
+// The same for decimal digits.
+const uint8_t* readDecimal(const uint8_t* p, int32_t maxDigits, int32_t* value);
+// p is just past "\Q": the "\E" that ends the quote, or the terminating zero.
+inline const uint8_t* findQuoteEnd(const uint8_t* p) {
+    while (*p != 0 && !(p[0] == '\\' && p[1] == 'E')) ++p;
+    return p;
+}
 // "\p" or "\P" at `letter`: appends the property node and moves s.pos past it.
 bool compilePropertyEscape(CompileState& s, const uint8_t* letter);
 

@@ -53,6 +53,13 @@ const uint8_t* readOctal(const uint8_t* p, int32_t maxDigits, int32_t* value) {
     return p;
 }
 
+const uint8_t* readDecimal(const uint8_t* p, int32_t maxDigits, int32_t* value) {
+    int32_t result = 0;
+    for (int32_t n = 0; n < maxDigits && isDigit(*p); ++n, ++p) result = result * 10 + (*p - '0');
+    *value = result;
+    return p;
+}
+
 bool compilePropertyEscape(CompileState& s, const uint8_t* letter) {
     if (s.nodeCount >= s.nodeCapacity) return failAt(s, olkResultRegExpGroup, letter);
     const char* position = reinterpret_cast<const char*>(letter);

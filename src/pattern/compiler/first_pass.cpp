@@ -24,7 +24,7 @@ void skipEscape(StructureScan& scan) {
     const uint8_t*& p = scan.p;
     ++p;  // the backslash
     if (*p == 'Q') {
-        while (*p != 0 && !(p[0] == '\\' && p[1] == 'E')) ++p;
+        p = findQuoteEnd(p + 1);
         if (*p != 0) p += 2;
         return;
     }

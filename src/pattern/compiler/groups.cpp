@@ -81,7 +81,7 @@ bool openConditional(CompileState& s, const uint8_t* open, const uint8_t* condit
     if (!isDigit(*p)) return failAt(s, olkResultRegExpGroup, p);
     int32_t number = 0;
     const uint8_t* digits = p;
-    for (; p < digits + 3 && isDigit(*p); ++p) number = number * 10 + (*p - '0');
+    p = readDecimal(digits, 3, &number);
     if (*p != ')') return failAt(s, olkResultRegExpGroup, p);
     if (number == 0) return failAt(s, olkResultBadGroupRef, p + 1 - (p - digits));
     if (beginGroup(s, open, NodeConditional, p + 1) == nullptr) return false;
@@ -245,8 +245,7 @@ bool compileNumericEscape(CompileState& s) {
         return emitAtom(s, NodeBackRef, number);
     }
     int32_t number = 0;
-    const uint8_t* p = digits;
-    for (; p < digits + 3 && isDigit(*p); ++p) number = number * 10 + (*p - '0');
+    const uint8_t* p = readDecimal(digits, 3, &number);
     if (number < s.slotCount) {
         s.pos = p;
         return emitAtom(s, NodeBackRef, number);
