@@ -45,6 +45,8 @@ inline const std::vector<GoldenProgram> kAtomPrograms = {
     {"\\d*?\\d+", nullptr, "Shorthand \\d; GreedyRepeat 1..inf"},
     {"\\d+\\d*?", nullptr, "Shorthand \\d; GreedyRepeat 1..inf"},
     {"\\d*?\\d", nullptr, "Shorthand \\d; LazyRepeat 1..inf"},
+    {"\\d*?\\d{2}", nullptr, "Shorthand \\d; LazyRepeat 2..inf"},
+    {"\\d{2}\\d{3}", nullptr, "Shorthand \\d; GreedyRepeat 5..5"},
     {"\\d\\w", nullptr, "Shorthand \\d; Shorthand \\w"},
     {"[a\\d]\\d", nullptr, "Class 2; Char 'a'; Shorthand \\d; Shorthand \\d"},
     {"[a\\d]*\\d", nullptr, "Class 2; Char 'a'; Shorthand \\d; GreedyRepeat 0..inf; Shorthand \\d"},

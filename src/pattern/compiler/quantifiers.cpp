@@ -111,12 +111,15 @@ void repeatGroup(CompileState& s, int32_t min) {
 }
 
 // A quantifier on a shorthand that folding already counted: '\d\d*' is
-// '\d{1,}'.  A lazy quantifier behind an exact or lazy count keeps the
-// whole repeat lazy ('\d\d*?' is '\d{1,}?'); otherwise the greedy part
-// decides.
+// '\d{1,}'.  The whole repeat is lazy when one part is lazy and the other
+// lazy or exact ('\d\d*?' is '\d{1,}?', '\d*?\d{2}' is '\d{2,}?');
+// otherwise the greedy part decides.
 bool foldIntoRepeat(CompileState& s, const Bounds& b) {
     OlkRegexNode& repeat = s.nodes[s.nodeCount - 1];
-    const bool lazy = *b.next == '?' && (repeat.value == repeat.extent || repeat.kind == NodeLazyRepeat);
+    const bool newLazy = *b.next == '?';
+    const bool oldLazy = repeat.kind == NodeLazyRepeat;
+    const bool lazy = (newLazy || oldLazy) && (newLazy || b.min == b.max) &&
+                      (oldLazy || repeat.value == repeat.extent);
     repeat.value = saturatingAdd(repeat.value, b.min);
     repeat.extent = saturatingAdd(repeat.extent, b.max);
     repeat.kind = lazy ? NodeLazyRepeat : NodeGreedyRepeat;
