@@ -131,8 +131,10 @@ inline const std::vector<GoldenProgram> kStructurePrograms = {
     {"(?:ab)+", nullptr, "Group g=1 body=1; String \"ab\"; GroupEnd g=1 opts=0 hint=0; GreedyRepeat 1..inf"},
     {"(?:ab)c", nullptr, "String \"ab\"; Char 'c'"},
     {"(?:a)*", nullptr, "Char 'a'; GreedyRepeat 0..inf"},
-    // With "x", white space and comments between a construct and its
-    // quantifier do not hide the quantifier.
+    // Comments, "\\E" and, with "x", white space between a construct and
+    // its quantifier do not hide the quantifier.
+    {"(?:ab)(?#c)+", nullptr, "Group g=1 body=1; String \"ab\"; GroupEnd g=1 opts=0 hint=0; GreedyRepeat 1..inf"},
+    {"\\d\\d(?#c)\\E+", nullptr, "Shorthand \\d; GreedyRepeat 2..inf"},
     {"(?: foo ) ?", "x", "Group g=1 body=1; String \"foo\"; GroupEnd g=1 opts=8 hint=0; GreedyRepeat 0..1"},
     {"(?:ab) # note\n *", "x", "Group g=1 body=1; String \"ab\"; GroupEnd g=1 opts=8 hint=0; GreedyRepeat 0..inf"},
     {"\\d \\d +", "x", "Shorthand \\d; GreedyRepeat 2..inf"},

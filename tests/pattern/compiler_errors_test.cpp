@@ -95,6 +95,7 @@ TEST(CompilerErrors, Quantifiers) {
         {"\\d\\d**", nullptr, olkResultRegExpQuantifier, 5},
         {"a{2} {3}", "x", olkResultRegExpQuantifier, 5},
         {"a* #c\n+", "x", olkResultRegExpQuantifier, 6},
+        {"a*(?#c)\\E+", nullptr, olkResultRegExpQuantifier, 9},
         {"^+*", nullptr, olkResultRegExpQuantifier, 2},        // the first repeat was dropped
         {"b(?=a)*+", nullptr, olkResultRegExpQuantifier, 7},   // so was the look-ahead
         {"a|*", nullptr, olkResultRegExpQuantifier, 2},

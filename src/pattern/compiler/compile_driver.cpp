@@ -35,13 +35,27 @@ int32_t hexDigitValue(uint8_t c) {
     return -1;
 }
 
-const uint8_t* skipExtendedFiller(const CompileState& s, const uint8_t* p) {
-    if ((s.options & kOptExtended) == 0) return p;
+namespace {
+
+// At "(?#": just past its ")", or null when the pattern ends first.
+const uint8_t* skipCommentGroup(const uint8_t* p) {
+    while (*p != 0 && *p != ')') ++p;
+    return *p == ')' ? p + 1 : nullptr;
+}
+
+}  // namespace
+
+const uint8_t* skipIgnoredText(const CompileState& s, const uint8_t* p) {
+    const bool extended = (s.options & kOptExtended) != 0;
     for (;;) {
-        if (isExtendedSpace(*p)) {
+        if (extended && isExtendedSpace(*p)) {
             ++p;
-        } else if (*p == '#') {
+        } else if (extended && *p == '#') {
             while (*p != 0 && *p != '\n') ++p;
+        } else if (p[0] == '\\' && p[1] == 'E') {
+            p += 2;
+        } else if (p[0] == '(' && p[1] == '?' && p[2] == '#' && skipCommentGroup(p) != nullptr) {
+            p = skipCommentGroup(p);
         } else {
             return p;
         }
@@ -84,7 +98,7 @@ bool compileOne(CompileState& s) {
     const uint8_t c = *s.pos;
     if ((s.options & kOptExtended) != 0 && (isExtendedSpace(c) || c == '#')) {
         if (!flushRun(s)) return false;
-        s.pos = skipExtendedFiller(s, s.pos);
+        s.pos = skipIgnoredText(s, s.pos);
         return true;
     }
     switch (c) {

@@ -70,9 +70,10 @@ inline int32_t saturatingAdd(int32_t a, int32_t b) {
 
 inline bool isExtendedSpace(uint8_t c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20; }
 
-// Passes over white space and "#" comments when the extended option is on,
-// so that what follows a construct is judged by its next real byte.
-const uint8_t* skipExtendedFiller(const CompileState& s, const uint8_t* p);
+// Passes over what leaves no node: "(?#...)" comments, "\\E", and with the
+// extended option white space and "#" comments, so that what follows a
+// construct is judged by its next real byte.
+const uint8_t* skipIgnoredText(const CompileState& s, const uint8_t* p);
 
 // A set of bytes, for skipping runs of ordinary bytes a table lookup apiece.
 struct ByteSet {

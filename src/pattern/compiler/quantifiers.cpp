@@ -79,11 +79,11 @@ bool splitStringNode(CompileState& s, OlkRegexNode& string) {
 
 bool isRepeatable(uint32_t kind) { return kind != NodeAlternate && kind != NodeSetOptions && !isGroupOpenKind(kind); }
 
-// Nothing but extended-mode filler lies between the last quantifier and
-// this one ('a**', 'a{2} {3}' with "x"), whatever became of the first one's
-// repeat node.
+// Nothing but ignored text lies between the last quantifier and this one
+// ('a**', 'a*(?#c)+', 'a{2} {3}' with "x"), whatever became of the first
+// one's repeat node.
 bool followsQuantifier(const CompileState& s, const uint8_t* quantifier) {
-    return s.quantifierEnd != nullptr && skipExtendedFiller(s, s.quantifierEnd) == quantifier;
+    return s.quantifierEnd != nullptr && skipIgnoredText(s, s.quantifierEnd) == quantifier;
 }
 
 void updateRequiredLiteral(CompileState& s, int32_t operand, bool fromRun, int32_t min) {
@@ -111,9 +111,9 @@ void repeatGroup(CompileState& s, int32_t min) {
 }
 
 // A quantifier on a shorthand that folding already counted: '\d\d*' is
-// '\d{1,}'.  The whole repeat is lazy when one part is lazy and the other
+// '\d{1,}'.  The whole repeat is lazy when one count is lazy and the other
 // lazy or exact ('\d\d*?' is '\d{1,}?', '\d*?\d{2}' is '\d{2,}?');
-// otherwise the greedy part decides.
+// otherwise the greedy count decides.
 bool foldIntoRepeat(CompileState& s, const Bounds& b) {
     OlkRegexNode& repeat = s.nodes[s.nodeCount - 1];
     const bool newLazy = *b.next == '?';
