@@ -106,7 +106,7 @@ int32_t lookBehindLength(const OlkRegexNode* nodes, int32_t begin, int32_t end) 
             }
             length = 0;
             lastAtom = 0;
-        } else if (n.kind != NodeString) {
+        } else {
             lastAtom = 0;  // a zero-width atom: a repeat behind it adds nothing
         }
         if (length > INT32_MAX) return -1;
