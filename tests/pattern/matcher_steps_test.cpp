@@ -100,6 +100,10 @@ const StepCase kGroups[] = {
     noMatch("(?i:a)b", "", "AB"),
     matchOf("(?i:a|b)+c", "", "aBAc", {{0, 4}}),
     matchOf("(a(b)?)+", "", "aba", {{0, 3}, {2, 1}, {1, 1}}),
+    // An inner group started again by the next outer iteration must not
+    // leave its frame changed for the inner iterations still backtracking.
+    matchOf("^(?:(?:xb|cc|xx)*x)+.$", "", "xbccxxx", {{0, 7}}),
+    matchOf("((?:xx)*x)+.", "", "xxxxx", {{0, 5}, {3, 1}}),
 };
 INSTANTIATE_TEST_SUITE_P(Groups, StepCases, ::testing::ValuesIn(kGroups));
 

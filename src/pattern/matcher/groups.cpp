@@ -137,13 +137,9 @@ MatchOutcome runIteration(const uint8_t* position, int32_t remaining, OlkMatchCo
     return runAlternatives(position, remaining, ctx, shape, shape.open + 1, false);
 }
 
-}  // namespace
-
-MatchOutcome matchGroupStart(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
-    if (stepRefused(ctx)) return Exhausted;
-    BudgetUnits unit(ctx);
-    GroupShape shape{};
-    if (!shapeOf(ctx, ctx->nodeIndex, &shape)) return NoMatch;
+// The group's own start: fills its frame (or resumes from it on
+// re-entry), runs the iterations and leaves when enough have matched.
+MatchOutcome startGroup(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, const GroupShape& shape) {
     const OlkRegexNode& node = ctx->nodes[shape.open];
     OlkGroupFrame& frame = ctx->groups[shape.group];
     OlkCaptureSlot* slot = slotOf(ctx, shape);
@@ -180,6 +176,22 @@ MatchOutcome matchGroupStart(const uint8_t* position, int32_t remaining, OlkMatc
     if (minimum > 0 || shape.lazy) return NoMatch;
     if (ctx->nodes[shape.end].extra == -1) frame.maxRemaining = 1;
     return leaveGroup(position, remaining, ctx, shape, afterGreedyRepeat(shape), false);
+}
+
+}  // namespace
+
+// When an enclosing repetition starts this group again, the end nodes of
+// the group's earlier run are still waiting on the return path and read
+// the same frame; a start that fails gives it back to them as it was.
+MatchOutcome matchGroupStart(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+    if (stepRefused(ctx)) return Exhausted;
+    BudgetUnits unit(ctx);
+    GroupShape shape{};
+    if (!shapeOf(ctx, ctx->nodeIndex, &shape)) return NoMatch;
+    const OlkGroupFrame earlier = ctx->groups[shape.group];
+    const MatchOutcome outcome = startGroup(position, remaining, ctx, shape);
+    if (outcome != Matched) ctx->groups[shape.group] = earlier;
+    return outcome;
 }
 
 MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
