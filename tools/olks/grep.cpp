@@ -1,6 +1,7 @@
 // olks grep: print the lines of files that match a pattern.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -208,7 +209,10 @@ FileStats grepFile(const GrepOptions& options, Matcher& m, const std::string& na
             stats.failed = true;
         }
     }
-    if (std::ferror(in)) stats.failed = true;
+    if (std::ferror(in)) {
+        olks::fail("%s: %s", name == "-" ? "(standard input)" : name.c_str(), std::strerror(errno));
+        stats.failed = true;
+    }
     if (in != stdin) std::fclose(in);
     if (options.countOnly && !stats.failed) {
         if (options.fileNames) std::printf("%s:", name == "-" ? "(standard input)" : name.c_str());
