@@ -16,6 +16,7 @@ namespace {
 
 constexpr size_t kChunkBytes = 1 << 20;
 constexpr int32_t kMaxSlots = 1001;  // whole match plus the most groups a pattern may have
+constexpr size_t kLargestSpanArray = size_t{1} << 24;
 
 const char kHelp[] =
     "usage: olks grep [-i] [-m] [-s] [-x] [-o] [-c] [-n] [-H|-h] [--color=auto|always|never] PATTERN [FILE...]\n"
@@ -108,26 +109,26 @@ int lineMatches(Matcher& m, const uint8_t* line, int32_t length) {
 
 // Every non-empty match of a line as (offset, length), whole matches only:
 // the global replacement reports whole-match spans first in each group.
+// The line is searched whole (a later start would hide the text before it
+// from look-behind and "\b"), with a larger span array until all fit.
 bool lineMatchList(Matcher& m, const uint8_t* line, int32_t length, std::vector<std::pair<int32_t, int32_t>>& out) {
     out.clear();
-    int32_t position = 0;
-    while (position < length) {
-        int32_t consumed = length - position;
+    if (length < 1) return true;
+    int32_t count = static_cast<int32_t>(m.spans.size());
+    for (;;) {
+        int32_t consumed = length;
         uint8_t scratch;
         int32_t written = 1;
-        int32_t count = static_cast<int32_t>(m.spans.size());
-        const OlkResult status = olksRegExpReplace_8u(line + position, &consumed, &scratch, &written, m.spans.data(),
-                                                      &count, m.every.state(), m.none.format());
+        count = static_cast<int32_t>(m.spans.size());
+        const OlkResult status = olksRegExpReplace_8u(line, &consumed, &scratch, &written, m.spans.data(), &count,
+                                                      m.every.state(), m.none.format());
         if (status < 0) return olks::fail("grep: %s", olks::statusName(status)), false;
-        int32_t resume = length;
-        for (int32_t i = 0; i < count; i += m.slotCount) {
-            const int32_t start = static_cast<int32_t>(m.spans[i].ptr - line);
-            if (m.spans[i].len > 0) out.emplace_back(start, m.spans[i].len);
-            resume = start + (m.spans[i].len > 0 ? m.spans[i].len : 1);
-        }
         if (count < static_cast<int32_t>(m.spans.size())) break;
-        position = resume;
+        if (m.spans.size() >= kLargestSpanArray) return olks::fail("grep: too many matches on one line"), false;
+        m.spans.resize(m.spans.size() * 2);
     }
+    for (int32_t i = 0; i < count; i += m.slotCount)
+        if (m.spans[i].len > 0) out.emplace_back(static_cast<int32_t>(m.spans[i].ptr - line), m.spans[i].len);
     return true;
 }
 
