@@ -13,14 +13,16 @@ namespace {
 
 constexpr size_t kLargestSource = 0x7FFFFFFF;
 constexpr int32_t kMaxSlots = 1001;
+constexpr size_t kLargestSpanArray = size_t{1} << 24;
 
 const char kHelp[] =
     "usage: olks replace [-g] [-i] [-m] [-s] [-x] PATTERN FORMAT [FILE...]\n"
     "\n"
     "Writes each FILE (standard input when none is given) to standard output with\n"
     "the first match of PATTERN, or every match with -g, replaced by FORMAT.\n"
-    "In FORMAT \"$&\" is the whole match, \"$1\"..\"$N\" its groups, and a backslash\n"
-    "takes the next byte literally (\"\\$\" is a dollar sign).\n"
+    "In FORMAT \"$&\" is the whole match and \"$1\"..\"$N\" its groups; every other \"$\"\n"
+    "is an error.  A backslash is dropped and the byte after it is read as usual,\n"
+    "so \"\\\\\" gives nothing and \"\\$1\" is still group 1.\n"
     "  -g  every match          -i  ignore case            -m  multi-line anchors\n"
     "  -s  dot matches newline  -x  extended syntax\n"
     "Files are read whole and may hold at most 2 GiB - 1 bytes.\n"
@@ -69,68 +71,41 @@ struct Replacer {
     bool global;
 };
 
-// Where the output of one call may be kept: all of it, or (when the span
-// array was full and later matches are still unreplaced) only up to the end
-// of the last match.
-struct Piece {
-    int32_t keepWritten;
-    int32_t advance;
-};
-
-Piece usablePart(const Replacer& r, const uint8_t* src, int32_t remaining, int32_t consumed, int32_t written,
-                 int32_t count) {
-    const bool spansFull = r.global && count == static_cast<int32_t>(r.spans.size());
-    if (!spansFull || consumed < remaining) return Piece{written, consumed};
-    int32_t lastEnd = 0;
-    for (int32_t i = 0; i < count; ++i)
-        if (r.spans[i].len >= 0) {
-            const int32_t end = static_cast<int32_t>(r.spans[i].ptr - src) + r.spans[i].len;
-            if (end > lastEnd) lastEnd = end;
-        }
-    if (lastEnd == 0) return Piece{written, consumed};
-    return Piece{written - (remaining - lastEnd), lastEnd};
+// Every call covers the whole source, so look-behind, "\b" and "^" always
+// see the real text before a match; a call that ran out of destination or
+// of span records is repeated with larger ones.
+bool growFor(Replacer& r, bool destinationFull, bool spansFull) {
+    if (destinationFull) {
+        if (r.destination.size() >= kLargestSource) return olks::fail("replace: the output would exceed 2 GiB"), false;
+        const size_t doubled = r.destination.size() * 2;
+        r.destination.resize(doubled > kLargestSource ? kLargestSource : doubled);
+    }
+    if (spansFull) {
+        if (r.spans.size() >= kLargestSpanArray) return olks::fail("replace: too many matches in one file"), false;
+        r.spans.resize(r.spans.size() * 2);
+    }
+    return true;
 }
 
-// A single replacement has taken place once the call got past the match
-// start, or wrote something of the expansion.
-bool matchWasReplaced(const uint8_t* src, const OlkMatchSpan& match, int32_t consumed, int32_t written) {
-    const int32_t start = static_cast<int32_t>(match.ptr - src);
-    return consumed > start || written > start;
-}
-
-void grow(std::vector<uint8_t>& destination) {
-    const size_t doubled = destination.size() * 2;
-    destination.resize(doubled > kLargestSource ? kLargestSource : doubled);
-}
-
-// Replaces within one source.  When a call runs out of room, what it wrote
-// is kept, the destination grows, and the next call continues from the
-// consumed position.
 int replaceSource(Replacer& r, const std::vector<uint8_t>& source, bool& replacedAny) {
-    int32_t position = 0;
     const int32_t total = static_cast<int32_t>(source.size());
-    while (position < total) {
-        const int32_t remaining = total - position;
-        int32_t consumed = remaining;
+    if (total == 0) return olks::kExitFound;  // the library refuses an empty source; nothing to replace
+    for (;;) {
+        int32_t consumed = total;
         int32_t written = static_cast<int32_t>(r.destination.size());
         int32_t count = static_cast<int32_t>(r.spans.size());
-        const uint8_t* src = source.data() + position;
-        const OlkResult status = olksRegExpReplace_8u(src, &consumed, r.destination.data(), &written, r.spans.data(),
-                                                      &count, r.pattern.state(), r.format.format());
+        const OlkResult status = olksRegExpReplace_8u(source.data(), &consumed, r.destination.data(), &written,
+                                                      r.spans.data(), &count, r.pattern.state(), r.format.format());
         if (status < 0) return olks::fail("replace: %s", olks::statusName(status));
-        replacedAny |= count > 0;
-        const Piece piece = usablePart(r, src, remaining, consumed, written, count);
-        std::fwrite(r.destination.data(), 1, static_cast<size_t>(piece.keepWritten), stdout);
-        if (!r.global && count > 0 && matchWasReplaced(src, r.spans[0], consumed, written)) {
-            std::fwrite(src + consumed, 1, static_cast<size_t>(remaining - consumed), stdout);
+        const bool destinationFull = consumed < total;
+        const bool spansFull = r.global && count == static_cast<int32_t>(r.spans.size());
+        if (!destinationFull && !spansFull) {
+            std::fwrite(r.destination.data(), 1, static_cast<size_t>(written), stdout);
+            replacedAny |= count > 0;
             return olks::kExitFound;
         }
-        position += piece.advance;
-        if (consumed < remaining) grow(r.destination);
-        if (r.global && count == static_cast<int32_t>(r.spans.size()) && r.spans.size() < (1u << 24))
-            r.spans.resize(r.spans.size() * 2);
+        if (!growFor(r, destinationFull, spansFull)) return olks::kExitError;
     }
-    return olks::kExitFound;
 }
 
 }  // namespace
