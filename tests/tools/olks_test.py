@@ -1,0 +1,315 @@
+#!/usr/bin/env python3
+"""Runs the olks tool as a user would: every command's main paths, its exit
+statuses, --help, standard input, bad arguments and unreadable files.
+
+usage: olks_test.py PATH_TO_OLKS
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+OLKS = None
+TIMEOUT = 20
+CHUNK = 1 << 20  # grep reads its input this many bytes at a time
+
+
+def run(args, stdin=b""):
+    done = subprocess.run([OLKS] + args, input=stdin, capture_output=True, timeout=TIMEOUT)
+    return done.returncode, done.stdout, done.stderr
+
+
+class ToolTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory()
+        cls.files = {
+            "text": b"one apple\ntwo\nApple pie\n",
+            "abc": b"abcabc\nxabc",
+            "mail": b"ann@example.org, bob@test.net\nno address here\n",
+        }
+        for name, data in cls.files.items():
+            with open(cls.path(name), "wb") as f:
+                f.write(data)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.dir.cleanup()
+
+    @classmethod
+    def path(cls, name):
+        return os.path.join(cls.dir.name, name)
+
+    def expand(self, args):
+        return [self.path(a[1:]) if a.startswith("@") else a for a in args]
+
+    def check_table(self, cases):
+        """Each case: (args, stdin, exit status, exact stdout or None, text stderr must hold or None).
+        An argument "@name" is the path of the fixture file of that name."""
+        for args, stdin, status, out, err in cases:
+            with self.subTest(args=args):
+                rc, stdout, stderr = run(self.expand(args), stdin)
+                self.assertEqual(rc, status, stderr)
+                if out is not None:
+                    self.assertEqual(stdout, out)
+                if err is not None:
+                    self.assertIn(err, stderr)
+                if rc == 2:
+                    self.assertTrue(stderr.startswith(b"olks: ") or b"usage:" in stderr, stderr)
+
+
+class CommonBehaviour(ToolTest):
+    COMMANDS = ["find", "convert", "hash", "dump", "grep", "replace"]
+
+    def test_every_command_has_help_with_examples(self):
+        for command in self.COMMANDS:
+            with self.subTest(command=command):
+                rc, out, err = run([command, "--help"])
+                self.assertEqual(rc, 0, err)
+                self.assertTrue(out.startswith(b"usage: olks " + command.encode()), out)
+                self.assertIn(b"examples:", out)
+
+    def test_top_level_usage(self):
+        self.check_table([
+            ([], b"", 2, b"", b"usage: olks COMMAND"),
+            (["--help"], b"", 0, None, None),
+            (["frobnicate"], b"", 2, b"", b"unknown command 'frobnicate'"),
+        ])
+        rc, out, _ = run(["--help"])
+        for command in self.COMMANDS:
+            self.assertIn(command.encode(), out)
+
+    def test_unreadable_inputs_are_errors_with_a_message(self):
+        missing = self.path("missing")
+        commands = [["find", "a"], ["grep", "a"], ["replace", "a", "b"], ["hash"],
+                    ["convert", "--from", "utf8", "--to", "utf16le"]]
+        for command in commands:
+            for target in (missing, self.dir.name):
+                with self.subTest(command=command, target=target):
+                    rc, out, err = run(command + [target])
+                    self.assertEqual(rc, 2)
+                    self.assertTrue(err.startswith(b"olks: "), err)
+
+
+class Find(ToolTest):
+    def test_cases(self):
+        self.check_table([
+            (["find", "abc", "@abc"], b"", 0, b"0\n3\n8\n", None),
+            (["find", "--count", "abc", "@abc"], b"", 0, b"3\n", None),
+            (["find", "-l", "abc", "@abc"], b"", 0, b"8\n", None),
+            (["find", "aa"], b"aaaa", 0, b"0\n1\n2\n", None),
+            (["find", "abc", "-"], b"zabc", 0, b"1\n", None),
+            (["find", "\\n\\x00", "@abc"], b"", 1, b"", None),
+            (["find", "\\nx", "@abc"], b"", 0, b"6\n", None),
+            (["find", "\\x00z"], b"a\x00z", 0, b"1\n", None),
+            (["find", "zzz", "@abc"], b"", 1, b"", None),
+            (["find", "-c", "zzz", "@abc"], b"", 1, None, None),
+            (["find"], b"", 2, b"", b"expected PATTERN"),
+            (["find", "-q", "a"], b"", 2, b"", b"unknown option '-q'"),
+            (["find", "\\xZZ"], b"", 2, b"", b"two hex digits"),
+        ])
+
+
+class Convert(ToolTest):
+    SAMPLES = ["", "plain ascii", "caf\u00e9 \u20ac", "\U0001F600 mixed \u00e9\U00010348",
+               "line\nbreaks\r\n"]
+    ENCODINGS = {"utf8": "utf-8", "utf16le": "utf-16-le", "utf16be": "utf-16-be"}
+
+    def convert(self, source, target, data):
+        return run(["convert", "--from", source, "--to", target], data)
+
+    def test_every_pair_of_encodings_converts_and_round_trips(self):
+        for text in self.SAMPLES:
+            for source, source_codec in self.ENCODINGS.items():
+                for target, target_codec in self.ENCODINGS.items():
+                    with self.subTest(text=text, source=source, target=target):
+                        rc, out, err = self.convert(source, target, text.encode(source_codec))
+                        self.assertEqual(rc, 0, err)
+                        self.assertEqual(out, text.encode(target_codec))
+                        rc, back, err = self.convert(target, source, out)
+                        self.assertEqual(rc, 0, err)
+                        self.assertEqual(back, text.encode(source_codec))
+
+    def test_malformed_utf8_comes_out_as_latin1_characters(self):
+        rc, out, _ = self.convert("utf8", "utf8", b"a\xffb\xc3")
+        self.assertEqual(rc, 0)
+        self.assertEqual(out, "a\u00ffb\u00c3".encode("utf-8"))
+
+    def test_output_file_and_argument_errors(self):
+        out_path = self.path("converted.u16")
+        rc, out, err = run(["convert", "--from", "utf8", "--to", "utf16be", "-o", out_path, self.path("abc")])
+        self.assertEqual((rc, out), (0, b""), err)
+        with open(out_path, "rb") as f:
+            self.assertEqual(f.read(), self.files["abc"].decode().encode("utf-16-be"))
+        self.check_table([
+            (["convert", "--from", "ebcdic", "--to", "utf8"], b"", 2, b"", b"unknown encoding 'ebcdic'"),
+            (["convert", "--to", "utf8"], b"", 2, b"", b"--from and --to are required"),
+        ])
+
+
+def shift_hash(data):
+    h = 0
+    for c in data:
+        h = ((h << 1) ^ c) & 0xFFFFFFFF
+    return h
+
+
+def sj2_hash(data):
+    h = 0
+    for c in data:
+        h = (h * 31 + c) & 0xFFFFFFFF
+    return h
+
+
+def mscs_hash(data):
+    h = 5381
+    for c in data:
+        if c == 0:
+            break
+        h = ((h * 33) ^ c) & 0xFFFFFFFF
+    return h
+
+
+def hash_line(name, value):
+    return "%-5s 0x%08X %d\n" % (name, value, value)
+
+
+class Hash(ToolTest):
+    def expected(self, data, formulas=("shift", "sj2", "mscs")):
+        models = {"shift": shift_hash, "sj2": sj2_hash, "mscs": mscs_hash}
+        return "".join(hash_line(f, models[f](data)) for f in formulas).encode()
+
+    def test_cases(self):
+        units16 = list("caf\u00e9".encode("utf-16-le"))
+        units16 = [units16[i] | units16[i + 1] << 8 for i in range(0, len(units16), 2)]
+        self.check_table([
+            (["hash", "-s", "abc"], b"", 0, self.expected(b"abc"), None),
+            (["hash", "--formula", "sj2", "-s", "abc"], b"", 0, self.expected(b"abc", ["sj2"]), None),
+            (["hash", "--formula", "mscs"], b"ab\x00cd", 0, self.expected(b"ab\x00cd", ["mscs"]), None),
+            (["hash", "@abc"], b"", 0, self.expected(self.files["abc"]), None),
+            (["hash", "--formula", "sj2", "--units", "16", "-s", "caf\u00e9"], b"", 0,
+             self.expected(units16, ["sj2"]), None),
+            (["hash", "--formula", "bad", "-s", "abc"], b"", 2, b"", b"unknown formula 'bad'"),
+        ])
+
+
+class Dump(ToolTest):
+    def test_cases(self):
+        self.check_table([
+            (["dump", "ab", "i"], b"", 0, b"options=0x04 nodes=1 slots=1 required=0 shortcut=1\n0 String \"ab\" x=4\n",
+             None),
+            (["dump", "a(b"], b"", 2, b"", b"at offset 3\n  a(b\n     ^\n"),
+            (["dump"], b"", 2, b"", b"expected PATTERN"),
+        ])
+
+
+class Grep(ToolTest):
+    def test_cases(self):
+        text = "@text"
+        self.check_table([
+            (["grep", "apple", text], b"", 0, b"one apple\n", None),
+            (["grep", "-i", "-n", "apple", text], b"", 0, b"1:one apple\n3:Apple pie\n", None),
+            (["grep", "-in", "^a", text], b"", 0, b"3:Apple pie\n", None),
+            (["grep", "-c", "p", text, text], b"", 0,
+             ("%s:2\n%s:2\n" % (self.path("text"), self.path("text"))).encode(), None),
+            (["grep", "-H", "two", text], b"", 0, ("%s:two\n" % self.path("text")).encode(), None),
+            (["grep", "-o", "p+", text], b"", 0, b"pp\npp\np\n", None),
+            (["grep", "-o", "[\\w.]+@[\\w.]+", "@mail"], b"", 0, b"ann@example.org\nbob@test.net\n", None),
+            (["grep", "--color=always", "pp", text], b"", 0,
+             b"one a\x1b[01;31mpp\x1b[mle\nA\x1b[01;31mpp\x1b[mle pie\n", None),
+            (["grep", "x"], b"x\nyx\nz", 0, b"x\nyx\n", None),
+            (["grep", "z$"], b"x\nz", 0, b"z\n", None),
+            (["grep", "-c", "q"], b"x\n", 1, b"0\n", None),
+            (["grep", "zzz", text], b"", 1, b"", None),
+            (["grep", "a(b", text], b"", 2, b"", b"at offset 3\n  a(b\n     ^\n"),
+            (["grep", "-q", "x"], b"", 2, b"", b"unknown option -q"),
+            (["grep", "--color=sometimes", "x"], b"", 2, b"", b"--color takes"),
+            (["grep"], b"", 2, b"", b"missing PATTERN"),
+        ])
+
+    def test_every_match_of_a_line_with_many_matches(self):
+        line = b"abc" * 2000
+        rc, out, err = run(["grep", "-o", "a|(?<=a)b|(?<=b)c"], line + b"\n")
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(out, b"a\nb\nc\n" * 2000)
+
+    def test_lines_across_read_chunks(self):
+        # Matching lines sit right before, across and after each chunk end.
+        line = b"filler line without it\n"
+        body = bytearray()
+        expected = []
+        number = 0
+        while len(body) < 2 * CHUNK + 4096:
+            number += 1
+            near_end = any(abs(len(body) - k * CHUNK) < 2 * len(line) for k in (1, 2))
+            piece = b"needle %d here\n" % number if near_end or number % 5000 == 0 else line
+            if piece != line:
+                expected.append(b"%d:%s" % (number, piece))
+            body += piece
+        body += b"tail needle"  # the last line has no line end
+        expected.append(b"%d:tail needle\n" % (number + 1))
+        big = self.path("big.txt")
+        with open(big, "wb") as f:
+            f.write(body)
+        rc, out, err = run(["grep", "-n", "needle", big])
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(out, b"".join(expected))
+        rc, out, _ = run(["grep", "-c", "needle"], bytes(body))
+        self.assertEqual(out, b"%d\n" % len(expected))
+
+
+class Replace(ToolTest):
+    def test_cases(self):
+        text = "@text"
+        self.check_table([
+            (["replace", "-g", "p", "P", text], b"", 0, b"one aPPle\ntwo\nAPPle Pie\n", None),
+            (["replace", "p", "P", text], b"", 0, b"one aPple\ntwo\nApple pie\n", None),
+            (["replace", "(\\w+) (\\w+)", "$2 $1", text], b"", 0, b"apple one\ntwo\nApple pie\n", None),
+            (["replace", "-gi", "apple", "[$&]", text], b"", 0, b"one [apple]\ntwo\n[Apple] pie\n", None),
+            (["replace", "-gm", "^", "# ", text], b"", 0, b"# one apple\n# two\n# Apple pie\n", None),
+            (["replace", "-g", "x*", "-"], b"ab", 0, b"-a-b-", None),
+            (["replace", "(a)", "\\$1\\\\"], b"cat", 0, b"cat", None),
+            (["replace", "-g", "a", "bb"], b"aaa", 0, b"bbbbbb", None),
+            (["replace", "zz", "Q", text], b"", 1, self.files["text"], None),
+            (["replace", "a", "b"], b"", 1, b"", None),
+            (["replace", "a(", "x", text], b"", 2, b"", b"at offset 2\n  a(\n    ^\n"),
+            (["replace", "a", "$0", text], b"", 2, b"", b"bad format '$0'"),
+            (["replace", "a", "x$", text], b"", 2, b"", b"bad format 'x$'"),
+            (["replace", "-q", "a", "b"], b"", 2, b"", b"unknown option -q"),
+            (["replace", "a"], b"", 2, b"", b"needs PATTERN and FORMAT"),
+        ])
+
+    def test_sources_larger_than_the_first_buffers(self):
+        # Many more matches than one call's span array holds, expansions that
+        # outgrow the first destination buffer, and matches whose look-behind
+        # must still see the text before them however the work is split.
+        numbers = [b"%05d" % i for i in range(30000)]
+        items = b"".join(b"item" + digits + b";" for digits in numbers) + b"end"
+        pairs = b"ca" * 5000
+        cases = [
+            (items, ["-g", ";", ",\n"], items.replace(b";", b",\n")),
+            (items, ["-g", "item", "entry-number-"], items.replace(b"item", b"entry-number-")),
+            (items, ["-g", "(item)(\\d)", "$2$1"],
+             b"".join(digits[:1] + b"item" + digits[1:] + b";" for digits in numbers) + b"end"),
+            (items, [";end", "!"], items[:-4] + b"!"),
+            (pairs, ["-g", "(?<=c)a", "YYYYYYYYYY"], b"cYYYYYYYYYY" * 5000),
+        ]
+        for index, (source, args, expected) in enumerate(cases):
+            path = self.path("source%d.txt" % index)
+            with open(path, "wb") as f:
+                f.write(source)
+            with self.subTest(args=args):
+                rc, out, err = run(["replace"] + args + [path])
+                self.assertEqual(rc, 0, err)
+                self.assertEqual(len(out), len(expected))
+                self.assertEqual(out, expected)
+                rc, out, _ = run(["replace"] + args, source)
+                self.assertEqual((rc, out), (0, expected))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    OLKS = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=1)
