@@ -57,40 +57,35 @@ struct FileStats {
     bool failed = false;
 };
 
+bool takeGrepLetter(char c, GrepOptions& options) {
+    if (olks::isPatternLetter(c)) options.letters += c;
+    else if (c == 'o') options.onlyMatches = true;
+    else if (c == 'c') options.countOnly = true;
+    else if (c == 'n') options.lineNumbers = true;
+    else if (c == 'H') options.fileNames = 1;
+    else if (c == 'h') options.fileNames = 0;
+    else return olks::fail("grep: unknown option -%c (see olks grep --help)", c), false;
+    return true;
+}
+
+bool takeColor(const std::string& arg, std::string& colorWhen) {
+    if (arg.rfind("--color=", 0) != 0)
+        return olks::fail("grep: unknown option %s (see olks grep --help)", arg.c_str()), false;
+    colorWhen = arg.substr(8);
+    if (colorWhen == "auto" || colorWhen == "always" || colorWhen == "never") return true;
+    return olks::fail("grep: --color takes auto, always or never"), false;
+}
+
 bool parseArguments(int argc, char** argv, GrepOptions& options, bool& help) {
     std::string colorWhen = "auto";
-    int i = 0;
-    for (; i < argc && argv[i][0] == '-' && argv[i][1] != 0; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--") {
-            ++i;
-            break;
-        }
-        if (arg == "--help") {
-            help = true;
-            return true;
-        }
-        if (arg.rfind("--color=", 0) == 0) {
-            colorWhen = arg.substr(8);
-            if (colorWhen != "auto" && colorWhen != "always" && colorWhen != "never")
-                return olks::fail("grep: --color takes auto, always or never"), false;
-            continue;
-        }
-        for (size_t k = 1; k < arg.size(); ++k) {
-            const char c = arg[k];
-            if (c == 'i' || c == 'm' || c == 's' || c == 'x') options.letters += c;
-            else if (c == 'o') options.onlyMatches = true;
-            else if (c == 'c') options.countOnly = true;
-            else if (c == 'n') options.lineNumbers = true;
-            else if (c == 'H') options.fileNames = 1;
-            else if (c == 'h') options.fileNames = 0;
-            else return olks::fail("grep: unknown option -%c (see olks grep --help)", c), false;
-        }
-    }
+    int i = olks::readOptions(
+        argc, argv, help, [&](const std::string& arg) { return takeColor(arg, colorWhen); },
+        [&](char c) { return takeGrepLetter(c, options); });
+    if (i < 0) return false;
+    if (help) return true;
     if (i >= argc) return olks::fail("grep: missing PATTERN (see olks grep --help)"), false;
     options.pattern = argv[i++];
-    for (; i < argc; ++i) options.files.push_back(argv[i]);
-    if (options.files.empty()) options.files.push_back("-");
+    options.files = olks::fileOperands(i, argc, argv);
     if (options.fileNames < 0) options.fileNames = options.files.size() > 1 ? 1 : 0;
     options.color = colorWhen == "always" || (colorWhen == "auto" && isatty(STDOUT_FILENO));
     return true;

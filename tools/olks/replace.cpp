@@ -41,25 +41,20 @@ struct ReplaceOptions {
 };
 
 bool parseArguments(int argc, char** argv, ReplaceOptions& options, bool& help) {
-    int i = 0;
-    for (; i < argc && argv[i][0] == '-' && argv[i][1] != 0; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--") {
-            ++i;
-            break;
-        }
-        if (arg == "--help") return help = true;
-        for (size_t k = 1; k < arg.size(); ++k) {
-            const char c = arg[k];
-            if (c == 'g' || c == 'i' || c == 'm' || c == 's' || c == 'x') options.letters += c;
-            else return olks::fail("replace: unknown option -%c (see olks replace --help)", c), false;
-        }
-    }
+    const auto takeLong = [](const std::string& arg) {
+        return olks::fail("replace: unknown option %s (see olks replace --help)", arg.c_str()), false;
+    };
+    const auto takeLetter = [&](char c) {
+        if (c == 'g' || olks::isPatternLetter(c)) return options.letters += c, true;
+        return olks::fail("replace: unknown option -%c (see olks replace --help)", c), false;
+    };
+    int i = olks::readOptions(argc, argv, help, takeLong, takeLetter);
+    if (i < 0) return false;
+    if (help) return true;
     if (argc - i < 2) return olks::fail("replace: needs PATTERN and FORMAT (see olks replace --help)"), false;
     options.pattern = argv[i++];
     options.format = argv[i++];
-    for (; i < argc; ++i) options.files.push_back(argv[i]);
-    if (options.files.empty()) options.files.push_back("-");
+    options.files = olks::fileOperands(i, argc, argv);
     return true;
 }
 
