@@ -152,6 +152,7 @@ const StepCase kAtomic[] = {
     matchOf("(?>a)*?b", "", "aab", {{0, 3}}),
     matchOf("(?>(a|b)+)c", "", "abc", {{0, 3}, {1, 1}}),
     matchOf("x(?>a*)*y", "", "xaay", {{0, 4}}),
+    noMatch("(?>a)*(?:A|(?i)z)", "", "aa"),
 };
 INSTANTIATE_TEST_SUITE_P(Atomic, StepCases, ::testing::ValuesIn(kAtomic));
 
@@ -241,6 +242,14 @@ const StepCase kRepetition[] = {
     matchOf(".c+?a*?", "", "1ac1c1 a", {{1, 2}}),
     matchOf("a+?b{0,2}c", "", "aac", {{0, 3}}),
     matchOf("a+?b+c", "", "aabbc", {{0, 5}}),
+    // Every count tries the rest with the options the step found, not
+    // those a failed count left behind.
+    noMatch("a*(?:A|(?i)z)", "", "aa"),
+    noMatch("a*?(?:A|(?i)z)", "", "aa"),
+    noMatch("\\C*(?:A|(?i)z)", "", "aa"),
+    noMatch("[ab]*(?:A|(?i)z)", "", "aa"),
+    matchOf("[ab]*?(?:c|(?i)z)", "", "Ac", {{1, 1}}),
+    noMatch(".+?(?(?<=a)b|(?i:baa))", "", "cbcAb"),
 };
 INSTANTIATE_TEST_SUITE_P(Repetition, StepCases, ::testing::ValuesIn(kRepetition));
 

@@ -48,10 +48,11 @@ struct ClassRun {
 // Continuation of the greedy class step after `count` characters; the
 // budget stands as the nested calls would have left it.
 MatchOutcome classContinuation(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx, int32_t index,
-                               int32_t budget, int32_t count) {
+                               int32_t budget, int32_t count, uint32_t options) {
     ctx->recursionBudget = budget - (count + 1);
-    const MatchOutcome outcome = continueAt(index, p, remaining, ctx);
+    const MatchOutcome outcome = retryAt(index, p, remaining, ctx, options);
     ctx->recursionBudget = budget;
+    ctx->options = options;  // the class is read again to give characters back
     return outcome;
 }
 
@@ -66,6 +67,7 @@ MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, OlkMa
     const bool greedyRepeat = afterItems < ctx->endIndex && ctx->nodes[afterItems].kind == NodeGreedyRepeat;
     const int32_t continuation = afterItems + (greedyRepeat ? 1 : 0);
     const int32_t lengthBefore = wholeMatch(ctx).length;
+    const uint32_t options = ctx->options;
     ClassRun run{position, position + remaining, header, true, holdsClusterItem(ctx, header)};
 
     // Count forward: `count` characters matched, `taken` bytes.
@@ -100,7 +102,7 @@ MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, OlkMa
         if (continueHere) {
             wholeMatch(ctx).length = lengthBefore + taken;
             const MatchOutcome outcome =
-                classContinuation(position + taken, remaining - taken, ctx, continuation, budget, count);
+                classContinuation(position + taken, remaining - taken, ctx, continuation, budget, count, options);
             if (outcome != NoMatch) {
                 if (outcome == Exhausted) wholeMatch(ctx).length = lengthBefore;
                 return outcome;
@@ -123,15 +125,20 @@ MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, OlkMatc
     const int32_t header = ctx->nodeIndex;
     const int32_t continuation = header + ctx->nodes[header].extent + 2;
     const int32_t lengthBefore = wholeMatch(ctx).length;
+    const uint32_t options = ctx->options;
     const uint8_t* p = position;
     int32_t left = remaining;
     MatchOutcome outcome = NoMatch;
     for (;;) {
+        // Each round tests the class and tries the rest with the options
+        // the step began with, whatever a failed try left.
+        ctx->options = options;
         if (left == 0) {
             if (minimum < 1) outcome = continueAt(continuation, p, 0, ctx);
             break;
         }
         if (minimum < 1 && continueAt(continuation, p, left, ctx) == Matched) return Matched;
+        ctx->options = options;
         if (maximum < 1) break;
         int32_t k = 1;
         if (testClassItems(p, left, ctx, header, &k) < 0) break;

@@ -85,6 +85,15 @@ inline MatchOutcome continueAt(int32_t index, const uint8_t* position, int32_t r
     return matchNodes(position, remaining, ctx);
 }
 
+// A step that tries the rest of the program more than once gives every
+// try the option bits the step was entered with: a failed try may have
+// left others behind (an option setting is not undone when its path fails).
+inline MatchOutcome retryAt(int32_t index, const uint8_t* position, int32_t remaining, OlkMatchContext* ctx,
+                            uint32_t options) {
+    ctx->options = options;
+    return continueAt(index, position, remaining, ctx);
+}
+
 // The repeat node right behind index, when it lies inside the running program.
 inline const OlkRegexNode* repeatAt(const OlkMatchContext* ctx, int32_t index) {
     if (index < 0 || index >= ctx->endIndex || !isRepeatKind(ctx->nodes[index].kind)) return nullptr;

@@ -163,6 +163,7 @@ MatchOutcome matchAtomic(const uint8_t* position, int32_t remaining, OlkMatchCon
     if (result.outcome == Matched) return Matched;
     wholeMatch(ctx).length = lengthBefore;
     if (!result.continueWithout) return result.outcome;
+    takeOptionsAfter(ctx, end);  // not those a failed further iteration left
     return continueAt(after, position, remaining, ctx);
 }
 

@@ -76,9 +76,10 @@ MatchOutcome greedyRun(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx
         ++count;
     }
     const int32_t lengthBefore = wholeMatch(ctx).length;
+    const uint32_t options = ctx->options;
     for (;;) {
         wholeMatch(ctx).length = lengthBefore + taken;
-        if (continueAt(rep.continuation, p + taken, remaining - taken, ctx) == Matched) return Matched;
+        if (retryAt(rep.continuation, p + taken, remaining - taken, ctx, options) == Matched) return Matched;
         if (count <= rep.minimum) break;
         taken -= lastLength(p, p + taken);
         --count;
@@ -111,10 +112,12 @@ MatchOutcome lazyRun(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx, 
     int32_t count = rep.minimum;
     const int32_t cap = smaller(rep.maximum, remaining);
     const int32_t lengthBefore = wholeMatch(ctx).length;
+    const uint32_t options = ctx->options;
     for (;;) {
         const bool worthTrying = next < 0 || (taken < remaining && p[taken] == next);
         wholeMatch(ctx).length = lengthBefore + taken;
-        if (worthTrying && continueAt(rep.continuation, p + taken, remaining - taken, ctx) == Matched) return Matched;
+        if (worthTrying && retryAt(rep.continuation, p + taken, remaining - taken, ctx, options) == Matched)
+            return Matched;
         if (count >= cap) break;
         const int32_t n = element(p + taken, remaining - taken);
         if (n < 0) break;
@@ -159,9 +162,10 @@ MatchOutcome repeatAnyByteGreedy(const uint8_t* p, int32_t remaining, OlkMatchCo
     const Repetition rep = repetitionAt(ctx);
     if (remaining < rep.minimum) return NoMatch;
     const int32_t lengthBefore = wholeMatch(ctx).length;
+    const uint32_t options = ctx->options;
     for (int32_t count = smaller(rep.maximum, remaining); count >= rep.minimum; --count) {
         wholeMatch(ctx).length = lengthBefore + count;
-        if (continueAt(rep.continuation, p + count, remaining - count, ctx) == Matched) return Matched;
+        if (retryAt(rep.continuation, p + count, remaining - count, ctx, options) == Matched) return Matched;
     }
     wholeMatch(ctx).length = lengthBefore;
     return NoMatch;
