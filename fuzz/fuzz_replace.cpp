@@ -11,17 +11,9 @@
 #include <vector>
 
 #include "olkch.h"
+#include "option_letters.h"
 
 namespace {
-
-const char* optionLetters(uint8_t bits, char* out) {
-    const char letters[] = "smixg";
-    int n = 0;
-    for (int i = 0; i < 5; ++i)
-        if (bits & (1u << i)) out[n++] = letters[i];
-    out[n] = 0;
-    return out;
-}
 
 const uint8_t* nextText(const uint8_t* from, const uint8_t* end, std::vector<char>& out) {
     const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(from, 0, static_cast<size_t>(end - from)));
@@ -48,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OlkReplaceFormat* format = reinterpret_cast<OlkReplaceFormat*>(formatStorage.data());
     char options[8];
     int32_t errorOffset = 0;
-    if (olksRegExpInit(pattern.data(), optionLetters(data[0], options), state, &errorOffset) != olkResultOk) return 0;
+    if (olksRegExpInit(pattern.data(), olkfuzz::optionLetters(data[0], options), state, &errorOffset) != olkResultOk) return 0;
     if (olksRegExpReplaceInit(formatText.data(), format) != olkResultOk) return 0;
     olksRegExpSetFormat((data[0] >> 5) & 1, state);
     olksRegExpSetMatchLimit(data[3] * 64, state);

@@ -11,20 +11,8 @@
 #include <vector>
 
 #include "olkch.h"
+#include "option_letters.h"
 #include "pattern/search/search.h"
-
-namespace {
-
-const char* optionLetters(uint8_t bits, char* out) {
-    const char letters[] = "smixg";
-    int n = 0;
-    for (int i = 0; i < 5; ++i)
-        if (bits & (1u << i)) out[n++] = letters[i];
-    out[n] = 0;
-    return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
@@ -40,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint64_t> storage(static_cast<size_t>(stateSize) / 8 + 1);
     OlkPatternState* state = reinterpret_cast<OlkPatternState*>(storage.data());
     int32_t errorOffset = 0;
-    if (olksRegExpInit(patternText.data(), optionLetters(data[0], options), state, &errorOffset) != olkResultOk)
+    if (olksRegExpInit(patternText.data(), olkfuzz::optionLetters(data[0], options), state, &errorOffset) != olkResultOk)
         return 0;
     olksRegExpSetFormat((data[0] >> 5) & 1, state);
     olksRegExpSetMatchLimit(data[2] * 64, state);
