@@ -27,15 +27,7 @@ class SoundCases : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(SoundCases, GiveTheExpectedMatchAndSlots) {
     const SoundCase& c = GetParam();
-    MatcherProgram program(c.pattern);
-    ASSERT_EQ(program.status(), olkResultOk);
-    const AttemptResult r = runAttempt(program, c.subject);
-    if (!c.matches) {
-        EXPECT_EQ(r.outcome, olk::NoMatch);
-        return;
-    }
-    ASSERT_EQ(r.outcome, olk::Matched);
-    EXPECT_EQ(r.slots, c.slots);
+    expectAttempt(c.pattern, nullptr, c.subject, c.matches, c.slots);
 }
 
 const SoundCase kLookBehindEnds[] = {

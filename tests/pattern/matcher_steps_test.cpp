@@ -37,16 +37,7 @@ class StepCases : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(StepCases, GiveTheExpectedMatchAndSlots) {
     const StepCase& c = GetParam();
-    MatcherProgram program(c.pattern, c.options);
-    ASSERT_EQ(program.status(), olkResultOk);
-    const AttemptResult r = runAttempt(program, c.subject);
-    if (!c.matches) {
-        EXPECT_EQ(r.outcome, olk::NoMatch);
-        return;
-    }
-    ASSERT_EQ(r.outcome, olk::Matched);
-    EXPECT_EQ(r.slots, c.slots);
-    EXPECT_EQ(r.budgetRanOut, 0);
+    expectAttempt(c.pattern, c.options, c.subject, c.matches, c.slots);
 }
 
 const StepCase kSequences[] = {

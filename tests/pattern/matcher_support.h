@@ -2,6 +2,8 @@
 // program, with the subject placed right against an inaccessible page.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -104,6 +106,22 @@ inline AttemptResult runAttempt(MatcherProgram& program, const std::string& subj
         }
     }
     return r;
+}
+
+// Compiles `pattern`, runs the attempt loop over `subject` and checks that
+// it matches with `slots` (slot 0 first) within the budget, or not at all.
+inline void expectAttempt(const char* pattern, const char* options, const std::string& subject, bool matches,
+                          const std::vector<Slot>& slots) {
+    MatcherProgram program(pattern, options);
+    ASSERT_EQ(program.status(), olkResultOk);
+    const AttemptResult r = runAttempt(program, subject);
+    if (!matches) {
+        EXPECT_EQ(r.outcome, olk::NoMatch);
+        return;
+    }
+    ASSERT_EQ(r.outcome, olk::Matched);
+    EXPECT_EQ(r.slots, slots);
+    EXPECT_EQ(r.budgetRanOut, 0);
 }
 
 inline olk::OlkRegexNode node(uint32_t kind, int32_t value = 0, int32_t extent = 0, int32_t extra = 0) {

@@ -79,6 +79,26 @@ const uint8_t* lookBehindStart(const uint8_t* subjectStart, const uint8_t* posit
     return start;
 }
 
+// Runs the body of the look-around opened at `open` from bodyStart (a
+// look-behind's body must end at requiredEnd) and, when the assertion
+// holds, the rest of the program where the look-around stands.  Groups the
+// body set are put back when that rest fails.
+MatchOutcome lookAround(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t open, int32_t end,
+                        const uint8_t* bodyStart, const uint8_t* requiredEnd) {
+    const uint32_t kind = ctx->nodes[open].kind;
+    const bool negative = kind == NodeNegLookAhead || kind == NodeNegLookBehind;
+    const auto back = static_cast<int32_t>(position - bodyStart);
+    auto step = [&] {
+        const int32_t lengthBefore = wholeMatch(ctx).length;
+        const BodyResult body = runBody(bodyStart, remaining + back, ctx, open, end, requiredEnd);
+        wholeMatch(ctx).length = lengthBefore;
+        takeOptionsAfter(ctx, end);
+        if (!lookAroundHolds(body, negative)) return NoMatch;
+        return continueAt(end + 1, position, remaining, ctx);
+    };
+    return restoreSlotsUnlessMatched(ctx, capturesInside(ctx, open, end), step);
+}
+
 struct AtomicStep {
     MatchOutcome outcome;
     bool continueWithout;  // the iteration is dropped; continue after the group without it
@@ -92,16 +112,7 @@ MatchOutcome matchLookAhead(const uint8_t* position, int32_t remaining, OlkMatch
     const int32_t open = ctx->nodeIndex;
     const int32_t end = groupEndOf(ctx, open);
     if (end < 0) return NoMatch;
-    const bool negative = ctx->nodes[open].kind == NodeNegLookAhead;
-    auto step = [&] {
-        const int32_t lengthBefore = wholeMatch(ctx).length;
-        const BodyResult body = runBody(position, remaining, ctx, open, end, nullptr);
-        wholeMatch(ctx).length = lengthBefore;
-        takeOptionsAfter(ctx, end);
-        if (!lookAroundHolds(body, negative)) return NoMatch;
-        return continueAt(end + 1, position, remaining, ctx);
-    };
-    return restoreSlotsUnlessMatched(ctx, capturesInside(ctx, open, end), step);
+    return lookAround(position, remaining, ctx, open, end, position, nullptr);
 }
 
 MatchOutcome matchLookBehind(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
@@ -110,23 +121,13 @@ MatchOutcome matchLookBehind(const uint8_t* position, int32_t remaining, OlkMatc
     const int32_t open = ctx->nodeIndex;
     const int32_t end = groupEndOf(ctx, open);
     if (end < 0) return NoMatch;
-    const bool negative = ctx->nodes[open].kind == NodeNegLookBehind;
     const int32_t length = ctx->nodes[open].extra;
     if (length < 0 || position - ctx->subjectStart < length) {
-        if (!negative) return NoMatch;
+        if (ctx->nodes[open].kind != NodeNegLookBehind) return NoMatch;
         return continueAt(end + 1, position, remaining, ctx);
     }
-    auto step = [&] {
-        const uint8_t* start = lookBehindStart(ctx->subjectStart, position, position + remaining, length);
-        const auto back = static_cast<int32_t>(position - start);
-        const int32_t lengthBefore = wholeMatch(ctx).length;
-        const BodyResult body = runBody(start, remaining + back, ctx, open, end, position);
-        wholeMatch(ctx).length = lengthBefore;
-        takeOptionsAfter(ctx, end);
-        if (!lookAroundHolds(body, negative)) return NoMatch;
-        return continueAt(end + 1, position, remaining, ctx);
-    };
-    return restoreSlotsUnlessMatched(ctx, capturesInside(ctx, open, end), step);
+    const uint8_t* start = lookBehindStart(ctx->subjectStart, position, position + remaining, length);
+    return lookAround(position, remaining, ctx, open, end, start, position);
 }
 
 MatchOutcome matchAtomic(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
