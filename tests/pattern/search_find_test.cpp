@@ -5,6 +5,7 @@
 
 #include "olkch.h"
 #include "pattern/pattern_state.h"
+#include "pattern/search/literals.h"
 #include "pattern/search/search.h"
 #include "search_support.h"
 
@@ -329,6 +330,40 @@ TEST(StartFilter, KeepsARunOutBudgetVisible) {
                                                              olk::GlobalSpans::GroupsOnly, false);
             EXPECT_EQ(withFilter, without) << c.pattern << " /" << options << " limit " << c.limit;
         }
+}
+
+}  // namespace
+
+namespace {
+
+// Case-blind literal search against a plain scan over every text of up to
+// six bytes drawn from letters of both cases and a byte that only looks
+// like a case pair ('@' and '`' differ by 0x20 too).
+TEST(LiteralSearch, CaseBlindFirstAndLastAgreeWithAPlainScan) {
+    const char alphabet[] = {'a', 'A', 'b', '@', '`'};
+    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; };
+    const auto same = [&](const std::string& text, size_t at, const std::string& lit) {
+        for (size_t i = 0; i < lit.size(); ++i)
+            if (fold(text[at + i]) != fold(lit[i])) return false;
+        return true;
+    };
+    for (const std::string lit : {"a", "Ab", "`a", "aa"}) {
+        const olk::LiteralBytes literal{olktest::bytesOf(lit), static_cast<int32_t>(lit.size()), 0};
+        for (int length = 0, texts = 1; length <= 6; ++length, texts *= 5)
+            for (int code = 0; code < texts; ++code) {
+                std::string text;
+                for (int i = 0, rest = code; i < length; ++i, rest /= 5) text += alphabet[rest % 5];
+                int32_t first = -1, last = -1;
+                for (size_t at = 0; at + lit.size() <= text.size(); ++at)
+                    if (same(text, at, lit)) {
+                        if (first < 0) first = static_cast<int32_t>(at);
+                        last = static_cast<int32_t>(at);
+                    }
+                const uint8_t* bytes = olktest::bytesOf(text);
+                EXPECT_EQ(olk::findFirstLiteral(bytes, length, literal, true), first) << lit << " in " << text;
+                EXPECT_EQ(olk::findLastLiteral(bytes, length, literal, true), last) << lit << " in " << text;
+            }
+    }
 }
 
 }  // namespace

@@ -13,16 +13,11 @@ bool equalWithoutCase(const uint8_t* text, const LiteralBytes& literal) {
     return true;
 }
 
-int32_t findFirstWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& literal) {
+// Tries the start positions from `from` by `step` (+1 or -1) while they
+// leave room for the literal.
+int32_t scanWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& literal, int32_t from, int32_t step) {
     const uint8_t first = foldAsciiLower(literal.bytes[0]);
-    for (int32_t p = 0; p <= len - literal.length; ++p)
-        if (foldAsciiLower(text[p]) == first && equalWithoutCase(text + p, literal)) return p;
-    return -1;
-}
-
-int32_t findLastWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& literal) {
-    const uint8_t first = foldAsciiLower(literal.bytes[0]);
-    for (int32_t p = len - literal.length; p >= 0; --p)
+    for (int32_t p = from; p >= 0 && p <= len - literal.length; p += step)
         if (foldAsciiLower(text[p]) == first && equalWithoutCase(text + p, literal)) return p;
     return -1;
 }
@@ -47,7 +42,7 @@ void literalBytes(const OlkRegexNode& node, LiteralBytes* out) {
 
 int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralBytes& literal, bool ignoreCase) {
     if (literal.length < 1 || len < literal.length) return -1;
-    if (ignoreCase) return findFirstWithoutCase(text, len, literal);
+    if (ignoreCase) return scanWithoutCase(text, len, literal, 0, 1);
     int32_t index = -1;
     if (literal.length == 1)
         olksFindC_8u(text, len, literal.bytes[0], &index);
@@ -58,7 +53,7 @@ int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralBytes& l
 
 int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralBytes& literal, bool ignoreCase) {
     if (literal.length < 1 || len < literal.length) return -1;
-    if (ignoreCase) return findLastWithoutCase(text, len, literal);
+    if (ignoreCase) return scanWithoutCase(text, len, literal, len - literal.length, -1);
     int32_t index = -1;
     if (literal.length == 1)
         olksFindRevC_8u(text, len, literal.bytes[0], &index);
