@@ -219,6 +219,7 @@ class Grep(ToolTest):
             (["grep", "--color=always", "pp", text], b"", 0,
              b"one a\x1b[01;31mpp\x1b[mle\nA\x1b[01;31mpp\x1b[mle pie\n", None),
             (["grep", "x"], b"x\nyx\nz", 0, b"x\nyx\n", None),
+            (["grep", "-Hc", "x", "-"], b"x\nyx\nz", 0, b"(standard input):2\n", None),
             (["grep", "z$"], b"x\nz", 0, b"z\n", None),
             (["grep", "-c", "q"], b"x\n", 1, b"0\n", None),
             (["grep", "zzz", text], b"", 1, b"", None),

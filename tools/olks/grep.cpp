@@ -127,8 +127,10 @@ bool lineMatchList(Matcher& m, const uint8_t* line, int32_t length, std::vector<
     return true;
 }
 
+const char* displayName(const std::string& name) { return name == "-" ? "(standard input)" : name.c_str(); }
+
 void printPrefix(const GrepOptions& options, const std::string& name, long long lineNumber) {
-    if (options.fileNames) std::printf("%s:", name == "-" ? "(standard input)" : name.c_str());
+    if (options.fileNames) std::printf("%s:", displayName(name));
     if (options.lineNumbers) std::printf("%lld:", lineNumber);
 }
 
@@ -176,10 +178,7 @@ bool handleLine(const GrepOptions& options, Matcher& m, const std::string& name,
 
 // Streams the file in chunks cut at line ends; only the unfinished last
 // line of a chunk is carried over.
-FileStats grepFile(const GrepOptions& options, Matcher& m, const std::string& name) {
-    FileStats stats;
-    std::FILE* in = olks::openInput(name);
-    if (in == nullptr) return FileStats{0, true};
+void grepStream(std::FILE* in, const GrepOptions& options, Matcher& m, const std::string& name, FileStats& stats) {
     std::vector<uint8_t> buffer;
     long long lineNumber = 0;
     bool atEnd = false;
@@ -205,13 +204,20 @@ FileStats grepFile(const GrepOptions& options, Matcher& m, const std::string& na
             stats.failed = true;
         }
     }
+}
+
+FileStats grepFile(const GrepOptions& options, Matcher& m, const std::string& name) {
+    FileStats stats;
+    std::FILE* in = olks::openInput(name);
+    if (in == nullptr) return FileStats{0, true};
+    grepStream(in, options, m, name, stats);
     if (std::ferror(in)) {
-        olks::fail("%s: %s", name == "-" ? "(standard input)" : name.c_str(), std::strerror(errno));
+        olks::fail("%s: %s", displayName(name), std::strerror(errno));
         stats.failed = true;
     }
     if (in != stdin) std::fclose(in);
     if (options.countOnly && !stats.failed) {
-        if (options.fileNames) std::printf("%s:", name == "-" ? "(standard input)" : name.c_str());
+        if (options.fileNames) std::printf("%s:", displayName(name));
         std::printf("%lld\n", stats.matchingLines);
     }
     return stats;
