@@ -1,10 +1,12 @@
 // Random node programs, well formed or not, run by the attempt loop over a
 // random subject: the matcher must never crash, loop for ever, or touch
-// memory outside the pattern object and the subject, whatever the nodes hold.
+// memory outside the pattern object and the subject, whatever the nodes
+// hold; and a match must report spans inside the subject.
 //
 // Input layout: byte 0 node count (mod 24), byte 1 option bits, byte 2
 // match limit (x 16), byte 3 start mode; then per node 4 bytes: kind offset,
 // value, extent, extra (each a small signed number); then the subject.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -54,6 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> subject(text, data + size);  // own allocation: ASan sees any overread
     olk::OlkMatchContext ctx;
     olk::initMatchContext(&ctx, state, subject.data());
-    olk::matchAttempt(subject.data(), static_cast<int32_t>(subject.size()), &ctx, data[3] % 3, 0);
+    const int32_t budget = ctx.recursionBudget;
+    const olk::MatchOutcome outcome =
+        olk::matchAttempt(subject.data(), static_cast<int32_t>(subject.size()), &ctx, data[3] % 3, 0);
+    // Every step gives its budget back, and a match reports spans inside the subject.
+    if (ctx.recursionBudget != budget) __builtin_trap();
+    if (outcome == olk::Matched) {
+        for (int32_t slot = 0; slot < ctx.captureSlotCount; ++slot) {
+            const olk::OlkCaptureSlot& c = state->captures()[slot];
+            if (c.length < 0) continue;
+            const auto offset = c.start - subject.data();
+            if (offset < 0 || offset + c.length > static_cast<ptrdiff_t>(subject.size())) __builtin_trap();
+        }
+    }
     return 0;
 }
