@@ -194,6 +194,51 @@ MatchOutcome matchGroupStart(const uint8_t* position, int32_t remaining, OlkMatc
     return outcome;
 }
 
+namespace {
+
+// Counts the iteration that ends at `position` and sets a capturing
+// group's slot to it; returns the group's length since its iteration
+// began.  An iteration started by the group's own loop is counted once;
+// one the end node meets again after backtracking extends the last.
+int32_t countIteration(OlkGroupFrame& frame, const uint8_t* position, int32_t remaining, OlkCaptureSlot* slot) {
+    const int32_t iteration = frame.iterationStartRemaining - remaining;
+    int32_t accumulated = frame.lastIterationLength + iteration;
+    frame.iterationStartRemaining = remaining;
+    if (frame.active != 0) {
+        frame.active = 0;
+        --frame.minRemaining;
+        --frame.maxRemaining;
+        accumulated = iteration;
+    }
+    frame.lastIterationLength = accumulated;
+    if (slot != nullptr) *slot = OlkCaptureSlot{position - accumulated, accumulated, 0};
+    return accumulated;
+}
+
+// After a counted iteration: a lazy group first tries to leave, then the
+// group runs one more iteration, and a greedy one leaves once no further
+// iteration matched.  Matched or NoMatch.
+MatchOutcome iterateOrLeave(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, const GroupShape& shape,
+                            OlkCaptureSlot* slot) {
+    OlkGroupFrame& frame = ctx->groups[shape.group];
+    const OlkRegexNode& open = ctx->nodes[shape.open];
+    if (open.kind == NodeOptionGroup) ctx->options = static_cast<uint32_t>(open.extra);
+    OlkCaptureSlot kept{};
+    if (slot != nullptr) kept = *slot;
+    if (frame.minRemaining <= 0 && shape.lazy) {
+        if (leaveGroup(position, remaining, ctx, shape, shape.end + 2, true) == Matched) return Matched;
+    }
+    if (frame.maxRemaining <= 0) return NoMatch;
+    const MatchOutcome outcome = runIteration(position, remaining, ctx, shape);
+    if (outcome != NoMatch) return outcome == Matched ? Matched : NoMatch;
+    if (slot != nullptr) *slot = kept;
+    if (frame.minRemaining > 0 || shape.lazy) return NoMatch;
+    if (ctx->nodes[shape.end].extra == -1) frame.maxRemaining = 1;
+    return leaveGroup(position, remaining, ctx, shape, afterGroup(shape), false) == Matched ? Matched : NoMatch;
+}
+
+}  // namespace
+
 MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
     if (stepRefused(ctx)) return Exhausted;
     const int32_t budgetOnEntry = ctx->recursionBudget;
@@ -205,59 +250,28 @@ MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, OlkMatchC
     GroupShape shape{};
     if (frame.openIndex < 0 || frame.openIndex >= end || !shapeOf(ctx, frame.openIndex, &shape) || shape.end != end)
         return NoMatch;
-    const OlkRegexNode& open = ctx->nodes[shape.open];
-    OlkCaptureSlot* slot = slotOf(ctx, shape);
     const uint32_t optionsOnEntry = ctx->options;
+    const int32_t accumulated = countIteration(frame, position, remaining, slotOf(ctx, shape));
 
-    const int32_t iteration = frame.iterationStartRemaining - remaining;
-    int32_t accumulated = frame.lastIterationLength + iteration;
-    frame.iterationStartRemaining = remaining;
-    if (frame.active != 0) {
-        frame.active = 0;
-        --frame.minRemaining;
-        --frame.maxRemaining;
-        frame.lastIterationLength = iteration;
-        accumulated = iteration;
-    } else {
-        frame.lastIterationLength = accumulated;
-    }
-    if (slot != nullptr) *slot = OlkCaptureSlot{position - frame.lastIterationLength, accumulated, 0};
-
-    auto failed = [&] {
-        frame.lastIterationLength = accumulated;
-        frame.pending = 1;
-        ctx->options = optionsOnEntry;
-        return NoMatch;
-    };
-
+    MatchOutcome outcome = NoMatch;
     if (accumulated == 0 || (frame.maxRemaining < 1 && !shape.lazy)) {
-        if (leaveGroup(position, remaining, ctx, shape, afterGroup(shape), false) == Matched) return Matched;
-        return failed();
-    }
-    if (budgetOnEntry == 0) {
+        outcome = leaveGroup(position, remaining, ctx, shape, afterGroup(shape), false);
+    } else if (budgetOnEntry == 0) {
         // No budget for another iteration: the group is re-entered from its
         // frame should its start run again.
         ctx->budgetRanOut = 1;
         ctx->nodeIndex = shape.open;
         ctx->reentryCount = 1;
-        return failed();
+    } else {
+        BudgetUnits loopUnit(ctx);
+        outcome = iterateOrLeave(position, remaining, ctx, shape, slotOf(ctx, shape));
     }
-    BudgetUnits loopUnit(ctx);
-    if (open.kind == NodeOptionGroup) ctx->options = static_cast<uint32_t>(open.extra);
-    OlkCaptureSlot kept{};
-    if (slot != nullptr) kept = *slot;
-    if (frame.minRemaining <= 0 && shape.lazy) {
-        if (leaveGroup(position, remaining, ctx, shape, shape.end + 2, true) == Matched) return Matched;
-    }
-    if (frame.maxRemaining <= 0) return failed();
-    const MatchOutcome outcome = runIteration(position, remaining, ctx, shape);
     if (outcome == Matched) return Matched;
-    if (outcome == Exhausted) return failed();
-    if (slot != nullptr) *slot = kept;
-    if (frame.minRemaining > 0 || shape.lazy) return failed();
-    if (ctx->nodes[shape.end].extra == -1) frame.maxRemaining = 1;
-    if (leaveGroup(position, remaining, ctx, shape, afterGroup(shape), false) == Matched) return Matched;
-    return failed();
+    // Failed: the loop that started this iteration uncounts it.
+    frame.lastIterationLength = accumulated;
+    frame.pending = 1;
+    ctx->options = optionsOnEntry;
+    return NoMatch;
 }
 
 MatchOutcome matchBackRef(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
