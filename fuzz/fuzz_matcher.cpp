@@ -27,6 +27,8 @@ uint32_t kindOf(uint8_t b) { return olk::kFirstNodeKind + static_cast<uint32_t>(
 int32_t valueOf(uint8_t b) {
     static constexpr int32_t kLetters[] = {'A', 'G', 'b', 'B', 'Z', 'z', '^', '$', 0x80, '.', 'd', 'w', 's'};
     if (b >= 0xF0) return kLetters[(b - 0xF0) % (sizeof(kLetters) / sizeof(kLetters[0]))];
+    if (b == 0xEE) return INT32_MIN;  // the ends of the range, for counts that are counted down
+    if (b == 0xEF) return INT32_MAX;
     return static_cast<int32_t>(static_cast<int8_t>(b));
 }
 

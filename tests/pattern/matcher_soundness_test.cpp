@@ -123,6 +123,35 @@ TEST(MalformedPrograms, NegativeRepeatCountsCountAsZero) {
     }
 }
 
+// Counts at the ends of the 32-bit range must not overflow while the class,
+// atomic and group steps count them down.
+TEST(MalformedPrograms, ExtremeCountsOfClassAtomicAndGroupRepeatsCountAsZeroOrOpen) {
+    using olk::NodeGreedyRepeat;
+    using olk::NodeLazyRepeat;
+    constexpr int32_t kLowest = INT32_MIN;
+    constexpr int32_t kHighest = INT32_MAX;
+    for (uint32_t repeat : {uint32_t(NodeGreedyRepeat), uint32_t(NodeLazyRepeat)}) {
+        MatcherProgram classRun({node(olk::NodeClass, 0, 1), node(olk::NodeChar, 'a'), node(repeat, kLowest, kHighest),
+                                 node(olk::NodeChar, 'b')},
+                                1);
+        const AttemptResult c = runAttempt(classRun, "aab");
+        ASSERT_EQ(c.outcome, olk::Matched) << std::hex << repeat;
+        EXPECT_EQ(c.slots, (std::vector<Slot>{{0, 3}}));
+        MatcherProgram atomicRun({node(olk::NodeAtomic, -1, 1), node(olk::NodeChar, 'a'), node(olk::NodeGroupEnd, -1),
+                                  node(repeat, kLowest, kHighest), node(olk::NodeChar, 'b')},
+                                 1);
+        const AttemptResult a = runAttempt(atomicRun, "aab");
+        ASSERT_EQ(a.outcome, olk::Matched) << std::hex << repeat;
+        EXPECT_EQ(a.slots, (std::vector<Slot>{{0, 3}}));
+        MatcherProgram groupRun({node(olk::NodeGroup, 1, 1), node(olk::NodeChar, 'a'), node(olk::NodeGroupEnd, 1),
+                                 node(repeat, kLowest, kHighest), node(olk::NodeChar, 'b')},
+                                1);
+        const AttemptResult g = runAttempt(groupRun, "aab");
+        ASSERT_EQ(g.outcome, olk::Matched) << std::hex << repeat;
+        EXPECT_EQ(g.slots, (std::vector<Slot>{{0, 3}}));
+    }
+}
+
 TEST(MalformedPrograms, ASlotCountBeyondTheCaptureArrayIsClamped) {
     MatcherProgram program({node(olk::NodeChar, 'a')}, 1000000);
     olk::OlkMatchContext ctx;

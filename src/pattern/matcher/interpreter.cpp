@@ -121,8 +121,10 @@ MatchOutcome matchClass(const uint8_t* position, int32_t remaining, OlkMatchCont
     if (header.extent < 0 || header.extent >= ctx->endIndex - ctx->nodeIndex) return NoMatch;
     const OlkRegexNode* repeat = repeatAt(ctx, ctx->nodeIndex + header.extent + 1);
     if (repeat == nullptr) return repeatClassGreedy(position, remaining, ctx, 1, 1);
-    if (repeat->kind == NodeLazyRepeat) return repeatClassLazy(position, remaining, ctx, repeat->value, repeat->extent);
-    return repeatClassGreedy(position, remaining, ctx, repeat->value, repeat->extent);
+    const int32_t minimum = repeatCount(repeat->value);
+    const int32_t maximum = repeatCount(repeat->extent);
+    if (repeat->kind == NodeLazyRepeat) return repeatClassLazy(position, remaining, ctx, minimum, maximum);
+    return repeatClassGreedy(position, remaining, ctx, minimum, maximum);
 }
 
 MatchOutcome matchAtomicGroup(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
@@ -130,8 +132,10 @@ MatchOutcome matchAtomicGroup(const uint8_t* position, int32_t remaining, OlkMat
     if (end < 0) return NoMatch;
     const OlkRegexNode* repeat = repeatAt(ctx, end + 1);
     if (repeat == nullptr) return matchAtomic(position, remaining, ctx, 1, 1);
-    if (repeat->kind == NodeLazyRepeat) return matchAtomicLazy(position, remaining, ctx, repeat->value, repeat->extent);
-    return matchAtomic(position, remaining, ctx, repeat->value, repeat->extent);
+    const int32_t minimum = repeatCount(repeat->value);
+    const int32_t maximum = repeatCount(repeat->extent);
+    if (repeat->kind == NodeLazyRepeat) return matchAtomicLazy(position, remaining, ctx, minimum, maximum);
+    return matchAtomic(position, remaining, ctx, minimum, maximum);
 }
 
 // A NodeAlternate of group g closes the group's running alternative.

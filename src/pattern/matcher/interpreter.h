@@ -94,6 +94,10 @@ inline MatchOutcome retryAt(int32_t index, const uint8_t* position, int32_t rema
     return continueAt(index, position, remaining, ctx);
 }
 
+// A repeat count as the steps use it: counts are never negative in a
+// compiled program, and a negative one counts as 0.
+inline int32_t repeatCount(int32_t stored) { return stored > 0 ? stored : 0; }
+
 // The repeat node right behind index, when it lies inside the running program.
 inline const OlkRegexNode* repeatAt(const OlkMatchContext* ctx, int32_t index) {
     if (index < 0 || index >= ctx->endIndex || !isRepeatKind(ctx->nodes[index].kind)) return nullptr;

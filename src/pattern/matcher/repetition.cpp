@@ -18,13 +18,10 @@ struct Repetition {
     int32_t maximum;
 };
 
-// Counts are never negative in a compiled program; a negative one counts as 0.
 Repetition repetitionAt(const OlkMatchContext* ctx) {
     const int32_t atom = ctx->nodeIndex;
     const OlkRegexNode& repeat = ctx->nodes[atom + 1];
-    const int32_t minimum = repeat.value > 0 ? repeat.value : 0;
-    const int32_t maximum = repeat.extent > 0 ? repeat.extent : 0;
-    return Repetition{atom, atom + 2, minimum, maximum};
+    return Repetition{atom, atom + 2, repeatCount(repeat.value), repeatCount(repeat.extent)};
 }
 
 // Elements of one fixed length never need a walk to be given back.
