@@ -56,6 +56,41 @@ MatchOutcome classContinuation(const uint8_t* p, int32_t remaining, OlkMatchCont
     return outcome;
 }
 
+// Where the greedy class step's forward count stops: `count` characters
+// matched in `taken` bytes, and whether the call at that depth would run
+// the continuation (or fail at once below the minimum).
+struct ClassCount {
+    int32_t count;
+    int32_t taken;
+    bool continueHere;
+};
+
+// Counts class characters forward as the nested calls would, one unit of
+// `budget` per character; false when a call would find the budget gone.
+bool countForward(const uint8_t* position, int32_t remaining, const OlkMatchContext* ctx, int32_t minimum,
+                  int32_t maximum, int32_t budget, ClassRun* run, ClassCount* reached) {
+    ClassCount c{0, 0, false};
+    for (;;) {
+        if (budget - c.count < 0) return false;
+        const int32_t left = remaining - c.taken;
+        if (minimum - c.count >= 1 && left == 0) break;
+        if (maximum - c.count < 1 || left == 0) {
+            c.continueHere = true;
+            break;
+        }
+        int32_t k = 1;
+        if (testClassItems(position + c.taken, left, ctx, run->header, &k) < 0) {
+            c.continueHere = minimum - c.count <= 0;
+            break;
+        }
+        if (k != 1) run->singleBytes = false;
+        c.taken += k;
+        ++c.count;
+    }
+    *reached = c;
+    return true;
+}
+
 }  // namespace
 
 MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
@@ -70,31 +105,14 @@ MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, OlkMa
     const uint32_t options = ctx->options;
     ClassRun run{position, position + remaining, header, true, holdsClusterItem(ctx, header)};
 
-    // Count forward: `count` characters matched, `taken` bytes.
-    int32_t count = 0;
-    int32_t taken = 0;
-    bool continueHere = false;
-    for (;;) {
-        if (budget - count < 0) {
-            ctx->budgetRanOut = 1;
-            wholeMatch(ctx).length = lengthBefore;
-            return Exhausted;
-        }
-        const int32_t left = remaining - taken;
-        if (minimum - count >= 1 && left == 0) break;
-        if (maximum - count < 1 || left == 0) {
-            continueHere = true;
-            break;
-        }
-        int32_t k = 1;
-        if (testClassItems(position + taken, left, ctx, header, &k) < 0) {
-            continueHere = minimum - count <= 0;
-            break;
-        }
-        if (k != 1) run.singleBytes = false;
-        taken += k;
-        ++count;
+    ClassCount reached{};
+    if (!countForward(position, remaining, ctx, minimum, maximum, budget, &run, &reached)) {
+        ctx->budgetRanOut = 1;
+        return Exhausted;
     }
+    int32_t count = reached.count;
+    int32_t taken = reached.taken;
+    bool continueHere = reached.continueHere;
 
     // Back off, as the nested calls would return: the deepest one runs the
     // continuation if it may, each shallower one only above the minimum.
