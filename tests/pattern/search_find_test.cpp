@@ -108,6 +108,7 @@ const FindCase kShortcutSafety[] = {
     {"$\n", "", "a\n", 1, 1, {olkResultOk, {{1, 1}}}},
     {"xB", "i", "xbyy", 1, 1, {olkResultOk, {{0, 2}}}},
     {"bc(?<=abc)", "", "abc", 1, 1, {olkResultOk, {{1, 2}}}},
+    {"(?>\\w+a{1,2})+b", "", "ababxba", 1, 1, {olkResultOk, {}}},
     {"\xA9", "", "\xC3\xA9", 1, 1, {olkResultOk, {}}},
     {"\xA9", "", "\xC3\xA9", 1, 0, {olkResultOk, {{1, 1}}}},
     {"\xA9\xC3|zz", "", "\xC3\xA9\xC3", 1, 1, {olkResultOk, {}}},

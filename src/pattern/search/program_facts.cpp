@@ -6,8 +6,12 @@
 namespace olk {
 namespace {
 
-bool readsPastItsEnd(const OlkRegexNode& node) {
-    if (node.kind == NodeLookAhead || node.kind == NodeNegLookAhead) return true;
+// Nodes whose outcome can depend on text after the last occurrence of the
+// required literal: a look-ahead reads it, "$" and "\Z" would succeed at an
+// artificial end, and an atomic group that kept a longer piece of the full
+// text can make a match that the shorter text allows fail.
+bool dependsOnTextAfterTheCut(const OlkRegexNode& node) {
+    if (node.kind == NodeLookAhead || node.kind == NodeNegLookAhead || node.kind == NodeAtomic) return true;
     return node.kind == NodeAssert && (node.value == '$' || node.value == 'Z');
 }
 
@@ -27,7 +31,7 @@ int32_t startModeOfAssertion(int32_t assertion, uint32_t options) {
 
 bool requiredLiteralCutIsSafe(const OlkRegexNode* nodes, int32_t nodeCount) {
     for (int32_t i = 0; i < nodeCount; ++i)
-        if (readsPastItsEnd(nodes[i])) return false;
+        if (dependsOnTextAfterTheCut(nodes[i])) return false;
     return true;
 }
 
