@@ -111,45 +111,44 @@ inline void check(OlkResult result) {
 
 // ---- String primitives -------------------------------------------------
 
-inline std::optional<size_t> find(std::string_view text, char c) {
+namespace detail {
+
+using ByteSearch = OlkResult (*)(const uint8_t*, int32_t, uint8_t, int32_t*);
+using StringSearch = OlkResult (*)(const uint8_t*, int32_t, const uint8_t*, int32_t, int32_t*);
+
+inline std::optional<size_t> searchByte(ByteSearch search, std::string_view text, char c) {
     int32_t index;
-    detail::check(olksFindC_8u(detail::bytes(text), detail::length32(text.size()), static_cast<uint8_t>(c), &index));
-    return detail::position(index);
+    check(search(bytes(text), length32(text.size()), static_cast<uint8_t>(c), &index));
+    return position(index);
 }
 
-inline std::optional<size_t> rfind(std::string_view text, char c) {
+inline std::optional<size_t> searchString(StringSearch search, std::string_view text, std::string_view what) {
     int32_t index;
-    detail::check(olksFindRevC_8u(detail::bytes(text), detail::length32(text.size()), static_cast<uint8_t>(c), &index));
-    return detail::position(index);
+    check(search(bytes(text), length32(text.size()), bytes(what), length32(what.size()), &index));
+    return position(index);
+}
+
+}  // namespace detail
+
+inline std::optional<size_t> find(std::string_view text, char c) { return detail::searchByte(olksFindC_8u, text, c); }
+inline std::optional<size_t> rfind(std::string_view text, char c) {
+    return detail::searchByte(olksFindRevC_8u, text, c);
 }
 
 // An empty needle is never found.
 inline std::optional<size_t> find(std::string_view text, std::string_view needle) {
-    int32_t index;
-    detail::check(olksFind_8u(detail::bytes(text), detail::length32(text.size()), detail::bytes(needle),
-                              detail::length32(needle.size()), &index));
-    return detail::position(index);
+    return detail::searchString(olksFind_8u, text, needle);
 }
-
 inline std::optional<size_t> rfind(std::string_view text, std::string_view needle) {
-    int32_t index;
-    detail::check(olksFindRev_8u(detail::bytes(text), detail::length32(text.size()), detail::bytes(needle),
-                                 detail::length32(needle.size()), &index));
-    return detail::position(index);
+    return detail::searchString(olksFindRev_8u, text, needle);
 }
 
+// First (last) byte of text that occurs in set.
 inline std::optional<size_t> findAnyOf(std::string_view text, std::string_view set) {
-    int32_t index;
-    detail::check(olksFindCAny_8u(detail::bytes(text), detail::length32(text.size()), detail::bytes(set),
-                                  detail::length32(set.size()), &index));
-    return detail::position(index);
+    return detail::searchString(olksFindCAny_8u, text, set);
 }
-
 inline std::optional<size_t> findLastOf(std::string_view text, std::string_view set) {
-    int32_t index;
-    detail::check(olksFindRevCAny_8u(detail::bytes(text), detail::length32(text.size()), detail::bytes(set),
-                                     detail::length32(set.size()), &index));
-    return detail::position(index);
+    return detail::searchString(olksFindRevCAny_8u, text, set);
 }
 
 // Byte-wise ordering of two strings: the common prefix decides, then length.
