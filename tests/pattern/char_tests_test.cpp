@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -466,6 +467,9 @@ TEST(TestClassItems, EveryItemKind) {
         {"byte range on two bytes", 0, {node(NodeRange, 0xE0, 0xFF)}, 0, bytesOf("\xC3\xA9"), true, 2},
         {"byte range on lone byte", 0, {node(NodeRange, 0xE0, 0xFF)}, 0, bytesOf("\xE9"), true, 1},
         {"byte range misses lead", 0, {node(NodeRange, 0xC0, 0xC5)}, 0, bytesOf("\xC3\xA9"), false, 2},
+        {"range from the lowest bound", 0, {node(NodeRange, INT32_MIN, 'a')}, 0, bytesOf("S"), true, 1},
+        {"range to the highest bound", 0, {node(NodeRange, 'a', INT32_MAX)}, 0, bytesOf("S"), false, 1},
+        {"range over every bound", 0, {node(NodeRange, INT32_MIN, INT32_MAX)}, kOptIgnoreCase, bytesOf("S"), true, 1},
         {"code-point range", 0, {node(NodeRange, 0x3B1, 0x3C9)}, 0, bytesOf("\xCE\xB2"), true, 2},
         {"code-point range folded", 0, {node(NodeRange, 0x3B1, 0x3C9)}, kOptIgnoreCase, bytesOf("\xCE\x92"), true,
          2},

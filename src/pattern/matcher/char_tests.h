@@ -66,8 +66,12 @@ inline int32_t readCodePointOrByte(const uint8_t* p, int32_t remaining, int32_t*
 
 // --- Shorthand byte tests: branch-free on one byte. -------------------------
 
-// Passes (>= 0) when low <= b <= high.
-inline int32_t testByteRange(int32_t b, int32_t low, int32_t high) { return (b - low) | (high - b); }
+// Passes (>= 0) when low <= b <= high.  Widened so that no bound of a
+// range item, however far out, overflows the differences.
+inline int32_t testByteRange(int32_t b, int32_t low, int32_t high) {
+    const int64_t spread = (int64_t{b} - low) | (int64_t{high} - b);
+    return static_cast<int32_t>(spread >> 32) | static_cast<int32_t>(spread & INT32_MAX);
+}
 
 inline int32_t testDigitByte(uint8_t b) { return testByteRange(b, '0', '9'); }
 inline int32_t testNonDigitByte(uint8_t b) { return ~testDigitByte(b); }
