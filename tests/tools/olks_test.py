@@ -190,6 +190,7 @@ class Hash(ToolTest):
             (["hash", "@abc"], b"", 0, self.expected(self.files["abc"]), None),
             (["hash", "--formula", "sj2", "--units", "16", "-s", "caf\u00e9"], b"", 0,
              self.expected(units16, ["sj2"]), None),
+            (["hash", "--units", "16", "-s", ""], b"", 0, self.expected([]), None),
             (["hash", "--formula", "bad", "-s", "abc"], b"", 2, b"", b"unknown formula 'bad'"),
         ])
 

@@ -91,9 +91,11 @@ bool parseOptions(int argc, char** argv, Options& o) {
     return true;
 }
 
+// UTF-8 never takes more units than bytes.  One unit more keeps the buffer
+// real for an empty text, which the library would refuse as a null pointer.
 bool textToUnits(const std::string& text, std::vector<uint16_t>& units) {
-    units.resize(text.size());
-    uint32_t srcLen = uint32_t(text.size()), dstLen = uint32_t(units.size());
+    units.resize(text.size() + 1);
+    uint32_t srcLen = uint32_t(text.size()), dstLen = uint32_t(text.size());
     const OlkResult s = olksConvertUTF_8u16u(reinterpret_cast<const uint8_t*>(text.data()), &srcLen, units.data(), &dstLen, 0);
     if (s != olkResultOk) return fail("hash: %s", statusName(s)), false;
     units.resize(dstLen);
