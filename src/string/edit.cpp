@@ -37,6 +37,8 @@ OlkResult olksInsert_8u_I(const uint8_t* insert, int32_t insertLen, uint8_t* src
     const int32_t length = *srcDstLen;
     if (length < 0) return olkResultNegativeLength;
     if (startIndex < 0 || startIndex > length) return olkResultNegativeLength;
+    // The grown length is stored back, so it has to fit a signed 32-bit length.
+    if (rangeExceeds(length, insertLen, INT32_MAX)) return olkResultNegativeLength;
     if (insertLen == 0) return olkResultOk;
     ownBlockMove(srcDst + startIndex, srcDst + startIndex + insertLen, length - startIndex);
     ownBlockCopy(insert, srcDst + startIndex, insertLen);

@@ -151,6 +151,9 @@ TEST(InsertInPlace, ArgumentChecksComeInOrderAndChangeNothing) {
         {false, false, false, 2, 4, -1, olkResultNegativeLength},
         {false, false, false, 2, 4, 5, olkResultNegativeLength},
         {false, false, false, 0, 4, 5, olkResultNegativeLength},
+        // The grown length would not fit a signed 32-bit length.
+        {false, false, false, 2, INT32_MAX - 1, INT32_MAX - 1, olkResultNegativeLength},
+        {false, false, false, INT32_MAX, 1, 0, olkResultNegativeLength},
     };
     for (const Case& c : cases) {
         char buffer[16] = "abcd";
