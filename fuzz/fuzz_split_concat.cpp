@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "olkch.h"
@@ -30,13 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* src = data + 2 + slotCount;
     const auto srcLen = static_cast<int32_t>(size - 2 - slotCount);
 
-    std::vector<std::vector<uint8_t>> storage(slotCount);
+    // Slots of exactly their capacity (new[] of 0 bytes still gives a
+    // distinct pointer), so a write past a slot shows under the sanitizer.
+    std::vector<std::unique_ptr<uint8_t[]>> storage(slotCount);
     std::vector<uint8_t*> slots(slotCount);
     std::vector<int32_t> lens(slotCount), capacities(slotCount);
     for (size_t i = 0; i < slotCount; ++i) {
         capacities[i] = lens[i] = data[2 + i];
-        storage[i].resize(static_cast<size_t>(capacities[i]) + 1);
-        slots[i] = storage[i].data();
+        storage[i] = std::make_unique<uint8_t[]>(static_cast<size_t>(capacities[i]));
+        slots[i] = storage[i].get();
     }
     auto count = static_cast<int32_t>(slotCount);
     const OlkResult status = olksSplitC_8u_D2L(src, srcLen, delim, slots.data(), lens.data(), &count);
@@ -67,13 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     std::vector<const uint8_t*> fields(slots.begin(), slots.begin() + count);
-    std::vector<uint8_t> joined(static_cast<size_t>(srcLen) + 1);
-    check(olksConcatC_8u_D2L(fields.data(), lens.data(), count, delim, joined.data()) == olkResultOk);
     const bool trailingDelimiter = src[srcLen - 1] == delim;
     const size_t expectedLen = static_cast<size_t>(srcLen) - (trailingDelimiter ? 1 : 0);
     size_t joinedLen = static_cast<size_t>(count) - 1;
     for (int32_t i = 0; i < count; ++i) joinedLen += static_cast<size_t>(lens[i]);
     check(joinedLen == expectedLen);
-    check(expectedLen == 0 || std::memcmp(joined.data(), src, expectedLen) == 0);
+    // The join gets exactly the room the fields and delimiters need.
+    const auto joined = std::make_unique<uint8_t[]>(expectedLen);
+    check(olksConcatC_8u_D2L(fields.data(), lens.data(), count, delim, joined.get()) == olkResultOk);
+    check(expectedLen == 0 || std::memcmp(joined.get(), src, expectedLen) == 0);
     return 0;
 }
