@@ -45,6 +45,7 @@ TEST(CompilerAnalysis, RequiredLiteralAndShortcut) {
         {"ab\\x{63}+", nullptr, -1, 0, 1},
         {"(?i)ab", nullptr, 1, 4, 0},
         {"a(?i:b)c", nullptr, 4, 0, 1},
+        {"(?:ab)(?x)+", nullptr, -1, 0, 0},  // the group stays whole; no literal of it is a candidate
         {"\\d+", nullptr, -1, 0, 0},
     };
     for (const Analysis& c : cases) {

@@ -139,6 +139,13 @@ inline const std::vector<GoldenProgram> kStructurePrograms = {
     {"(?:ab) # note\n *", "x", "Group g=1 body=1; String \"ab\"; GroupEnd g=1 opts=8 hint=0; GreedyRepeat 0..inf"},
     {"\\d \\d +", "x", "Shorthand \\d; GreedyRepeat 2..inf"},
     {"\\d\\d #\n{2}", "x", "Shorthand \\d; GreedyRepeat 3..3"},
+    // Nor do the other forms that emit no node: "(?)", an empty quote and
+    // the switches of the extended option, whose effect on white space counts.
+    {"\\d\\d(?x)*", nullptr, "Shorthand \\d; GreedyRepeat 1..inf"},
+    {"\\d\\d\\Q\\E(?)*", nullptr, "Shorthand \\d; GreedyRepeat 1..inf"},
+    {"\\d (?-x)\\d *", "x", "Shorthand \\d; GreedyRepeat 2..2; Char ' '; GreedyRepeat 0..inf"},
+    {"(?:ab)(?x) +", nullptr, "Group g=1 body=1; String \"ab\"; GroupEnd g=1 opts=0 hint=0; GreedyRepeat 1..inf"},
+    {"(?:ab)(?)+", nullptr, "Group g=1 body=1; String \"ab\"; GroupEnd g=1 opts=0 hint=0; GreedyRepeat 1..inf"},
     {"(?:\\d\\d\\d)\\d", nullptr, "Group g=1 body=2; Shorthand \\d; GreedyRepeat 3..3; GroupEnd g=1 opts=0 hint=1; Shorthand \\d"},
     {"(?:a\\d)\\d", nullptr, "Char 'a'; Shorthand \\d; GreedyRepeat 2..2"},
     {"(?:a|b)", nullptr, "Group g=1 body=3; Char 'a'; Alternate g=1 opts=0; Char 'b'; GroupEnd g=1 opts=0 hint=0"},
@@ -179,6 +186,8 @@ inline const std::vector<GoldenProgram> kStructurePrograms = {
      "LookBehind g=-1 body=9 len=2; Conditional g=2 body=6; LookAhead g=-3 body=1; Char 'a'; "
      "GroupEnd g=-3 opts=0 hint=0; Char 'b'; Alternate g=2 opts=0; Char 'c'; GroupEnd g=2 opts=0 hint=0; Char 'd'; "
      "GroupEnd g=-1 opts=0 hint=0"},
+    {"(?<=a\\C)b", nullptr, "LookBehind g=-1 body=2 len=2; Char 'a'; AnyByte; GroupEnd g=-1 opts=0 hint=0; Char 'b'"},
+    {"(?<=\\C{3})", nullptr, "LookBehind g=-1 body=2 len=3; AnyByte; GreedyRepeat 3..3; GroupEnd g=-1 opts=0 hint=0"},
     {"(?<=a\\b{0})", nullptr,
      "LookBehind g=-1 body=3 len=1; Char 'a'; Assert b; GreedyRepeat 0..0; GroupEnd g=-1 opts=0 hint=0"},
     {"(?<=(?=xyz)a)", nullptr,

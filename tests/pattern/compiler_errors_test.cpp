@@ -96,6 +96,9 @@ TEST(CompilerErrors, Quantifiers) {
         {"a{2} {3}", "x", olkResultRegExpQuantifier, 5},
         {"a* #c\n+", "x", olkResultRegExpQuantifier, 6},
         {"a*(?#c)\\E+", nullptr, olkResultRegExpQuantifier, 9},
+        {"a*(?x)+", nullptr, olkResultRegExpQuantifier, 6},
+        {"a* (?-x)+", "x", olkResultRegExpQuantifier, 8},
+        {"a{2}(?)\\Q\\E{3}", nullptr, olkResultRegExpQuantifier, 11},
         {"^+*", nullptr, olkResultRegExpQuantifier, 2},        // the first repeat was dropped
         {"b(?=a)*+", nullptr, olkResultRegExpQuantifier, 7},   // so was the look-ahead
         {"a|*", nullptr, olkResultRegExpQuantifier, 2},

@@ -21,7 +21,7 @@ bool isShorthandAt(const CompileState& s, int32_t index, int32_t letter) {
 // `after` is the byte after the atom; a quantifier there adds its bounds to
 // the repeat (see compileQuantifier).
 bool emitShorthand(CompileState& s, int32_t letter, const uint8_t* after) {
-    const bool quantified = isQuantifierAt(skipIgnoredText(s, after));
+    const bool quantified = isQuantifierAt(nextConstructAt(after, s.options));
     const int32_t last = s.nodeCount - 1;
     if (isShorthandAt(s, last, letter)) {
         OlkRegexNode* repeat = appendNode(s, NodeGreedyRepeat);

@@ -45,8 +45,8 @@ const uint8_t* skipCommentGroup(const uint8_t* p) {
 
 }  // namespace
 
-const uint8_t* skipIgnoredText(const CompileState& s, const uint8_t* p) {
-    const bool extended = (s.options & kOptExtended) != 0;
+const uint8_t* skipIgnoredText(const uint8_t* p, uint32_t options) {
+    const bool extended = (options & kOptExtended) != 0;
     for (;;) {
         if (extended && isExtendedSpace(*p)) {
             ++p;
@@ -56,6 +56,47 @@ const uint8_t* skipIgnoredText(const CompileState& s, const uint8_t* p) {
             p += 2;
         } else if (p[0] == '(' && p[1] == '?' && p[2] == '#' && skipCommentGroup(p) != nullptr) {
             p = skipCommentGroup(p);
+        } else {
+            return p;
+        }
+    }
+}
+
+namespace {
+
+// Length of "(?x)" or "(?-x)" at p, or 0; *extended receives the flag it sets.
+int32_t extendedSwitchLength(const uint8_t* p, bool* extended) {
+    if (p[0] != '(' || p[1] != '?') return 0;
+    if (p[2] == 'x' && p[3] == ')') {
+        *extended = true;
+        return 4;
+    }
+    if (p[2] == '-' && p[3] == 'x' && p[4] == ')') {
+        *extended = false;
+        return 5;
+    }
+    return 0;
+}
+
+// Length of a construct other than ignored text that emits no node and
+// leaves the options alone: "(?)" or an empty "\Q\E"; else 0.
+int32_t emptyConstructLength(const uint8_t* p) {
+    if (p[0] == '(' && p[1] == '?' && p[2] == ')') return 3;
+    if (p[0] == '\\' && p[1] == 'Q' && p[2] == '\\' && p[3] == 'E') return 4;
+    return 0;
+}
+
+}  // namespace
+
+const uint8_t* nextConstructAt(const uint8_t* p, uint32_t options) {
+    for (;;) {
+        p = skipIgnoredText(p, options);
+        bool extended = false;
+        if (const int32_t length = extendedSwitchLength(p, &extended); length > 0) {
+            options = extended ? options | kOptExtended : options & ~kOptExtended;
+            p += length;
+        } else if (const int32_t empty = emptyConstructLength(p); empty > 0) {
+            p += empty;
         } else {
             return p;
         }
@@ -163,6 +204,7 @@ void initCompileState(CompileState& s, const uint8_t* pattern, int32_t length, O
     s.requiredLiteral = kNoRequiredLiteral;
     s.lastConstruct = -1;
     s.quantifierEnd = nullptr;
+    s.quantifierEndOptions = 0;
     s.status = olkResultOk;
     s.errorOffset = 0;
 }

@@ -39,8 +39,10 @@ struct CompileState {
     int32_t requiredLiteral;
     // Start of the last complete construct (atom, class, group), or -1.
     int32_t lastConstruct;
-    // Just past the last quantifier read, or null before the first.
+    // Just past the last quantifier read, or null before the first, and
+    // the options in force there.
     const uint8_t* quantifierEnd;
+    uint32_t quantifierEndOptions;
 
     OlkResult status;
     int32_t errorOffset;
@@ -71,9 +73,18 @@ inline int32_t saturatingAdd(int32_t a, int32_t b) {
 inline bool isExtendedSpace(uint8_t c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20; }
 
 // Passes over what leaves no node: "(?#...)" comments, "\\E", and with the
-// extended option white space and "#" comments, so that what follows a
-// construct is judged by its next real byte.
-const uint8_t* skipIgnoredText(const CompileState& s, const uint8_t* p);
+// extended option white space and "#" comments.
+const uint8_t* skipIgnoredText(const uint8_t* p, uint32_t options);
+inline const uint8_t* skipIgnoredText(const CompileState& s, const uint8_t* p) {
+    return skipIgnoredText(p, s.options);
+}
+
+// Where the next construct after p starts when `options` are in force at p:
+// besides ignored text, passes "(?)", an empty "\\Q\\E" and the switches
+// "(?x)" and "(?-x)" (following their effect on white space), which emit no
+// node either.  What follows a construct is judged from there, so that
+// '\d\d(?x)*' repeats the second "\\d" and '(?:ab)(?)+' keeps its group.
+const uint8_t* nextConstructAt(const uint8_t* p, uint32_t options);
 
 // A set of bytes, for skipping runs of ordinary bytes a table lookup apiece.
 struct ByteSet {

@@ -201,7 +201,7 @@ bool closeGroup(CompileState& s) {
         if (!checkConditional(s, begin, end, innerDepth, close)) return false;
     } else if (kind == NodeGroup) {
         const int32_t length = closeTimeFixedLength(s.nodes, begin, end);
-        if ((bodyCount == 1 && length == 1) || (length >= 2 && !isQuantifierAt(skipIgnoredText(s, s.pos))))
+        if ((bodyCount == 1 && length == 1) || (length >= 2 && !isQuantifierAt(nextConstructAt(s.pos, s.options))))
             return unwrapGroup(s, group, bodyCount);
     }
 

@@ -79,11 +79,11 @@ bool splitStringNode(CompileState& s, OlkRegexNode& string) {
 
 bool isRepeatable(uint32_t kind) { return kind != NodeAlternate && kind != NodeSetOptions && !isGroupOpenKind(kind); }
 
-// Nothing but ignored text lies between the last quantifier and this one
-// ('a**', 'a*(?#c)+', 'a{2} {3}' with "x"), whatever became of the first
-// one's repeat node.
+// Nothing that emits a node lies between the last quantifier and this one
+// ('a**', 'a*(?#c)+', 'a{2} {3}' with "x", 'a*(?x)+'), whatever became of
+// the first one's repeat node.
 bool followsQuantifier(const CompileState& s, const uint8_t* quantifier) {
-    return s.quantifierEnd != nullptr && skipIgnoredText(s, s.quantifierEnd) == quantifier;
+    return s.quantifierEnd != nullptr && nextConstructAt(s.quantifierEnd, s.quantifierEndOptions) == quantifier;
 }
 
 void updateRequiredLiteral(CompileState& s, int32_t operand, bool fromRun, int32_t min) {
@@ -125,6 +125,7 @@ bool foldIntoRepeat(CompileState& s, const Bounds& b) {
     repeat.kind = lazy ? NodeLazyRepeat : NodeGreedyRepeat;
     s.pos = *b.next == '?' ? b.next + 1 : b.next;
     s.quantifierEnd = s.pos;
+    s.quantifierEndOptions = s.options;
     return true;
 }
 
@@ -168,6 +169,7 @@ bool compileQuantifier(CompileState& s) {
     repeat->extent = b.max;
     s.pos = *b.next == '?' ? b.next + 1 : b.next;
     s.quantifierEnd = s.pos;
+    s.quantifierEndOptions = s.options;
     updateRequiredLiteral(s, operand, fromRun, b.min);
     // An assertion holds as often as it holds once; the matcher only skips
     // a repeat with minimum 0 behind one.
