@@ -77,7 +77,8 @@ int32_t lookBehindLength(const OlkRegexNode* nodes, int32_t begin, int32_t end) 
     bool alternated = false;
     for (int32_t i = begin; i < end;) {
         const OlkRegexNode& n = nodes[i];
-        if (isOneCharacterAtom(n.kind)) {
+        // "\C" takes one byte: one character wherever its look-behind can hold.
+        if (isOneCharacterAtom(n.kind) || n.kind == NodeAnyByte) {
             ++length;
             lastAtom = 1;
         } else if (n.kind == NodeClass) {
