@@ -152,6 +152,27 @@ TEST(MalformedPrograms, ExtremeCountsOfClassAtomicAndGroupRepeatsCountAsZeroOrOp
     }
 }
 
+// When the budget runs out at a group end, the next group start resumes
+// from its frame.  That frame may still hold an earlier search over a
+// longer text; the iteration must be measured from where it starts now,
+// or the group's slot reaches before the subject and the back-reference
+// reads it.
+TEST(GroupReentry, MeasuresTheIterationFromWhereItStarts) {
+    MatcherProgram program("c(?:ab)+y|(c)+\\1");
+    ASSERT_EQ(program.status(), olkResultOk);
+    ASSERT_EQ(runAttempt(program, "cc" + std::string(1000, 'x')).outcome, olk::Matched);
+    std::string shorter = "c";
+    while (shorter.size() < 600) shorter += "ab";
+    AttemptOptions guardBefore;
+    guardBefore.guard = GuardedBuffer::Placement::AgainstStart;
+    for (int32_t limit = 4; limit <= 80; ++limit) {
+        program.setMatchLimit(limit);
+        const AttemptResult r = runAttempt(program, shorter, guardBefore);
+        EXPECT_NE(r.outcome, olk::Matched) << "limit " << limit;
+        EXPECT_EQ(r.budgetRanOut, 1) << "limit " << limit;
+    }
+}
+
 TEST(MalformedPrograms, ASlotCountBeyondTheCaptureArrayIsClamped) {
     MatcherProgram program({node(olk::NodeChar, 'a')}, 1000000);
     olk::OlkMatchContext ctx;

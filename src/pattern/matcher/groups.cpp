@@ -147,21 +147,23 @@ MatchOutcome startGroup(const uint8_t* position, int32_t remaining, OlkMatchCont
 
     int32_t minimum = shape.minimum;
     int32_t maximum = shape.maximum;
-    OlkCaptureSlot kept{};
-    if (ctx->reentryCount == 0) {
-        if (shape.repeated && minimum == 0 && maximum == 0)
-            return leaveGroup(position, remaining, ctx, shape, shape.end + 2, false);
-        frame = OlkGroupFrame{minimum, maximum, shape.open, remaining, 0, 0, 0, 0};
-        if (slot != nullptr) {
-            frame.captureSlot = node.extra;
-            kept = *slot;
-            *slot = OlkCaptureSlot{position, 0, 0};
-        }
-    } else {
+    const bool resumes = ctx->reentryCount != 0;
+    if (resumes) {
         --ctx->reentryCount;
-        minimum = frame.minRemaining;
+        minimum = repeatCount(frame.minRemaining);
         maximum = frame.maxRemaining;
-        if (slot != nullptr) kept = *slot;
+    } else if (shape.repeated && minimum == 0 && maximum == 0) {
+        return leaveGroup(position, remaining, ctx, shape, shape.end + 2, false);
+    }
+    // Only the counts carry over into a resumed group: its frame may be
+    // left from another run, even a search over another text, and the
+    // iteration that starts here is measured from here.
+    frame = OlkGroupFrame{minimum, maximum, shape.open, remaining, 0, 0, 0, 0};
+    OlkCaptureSlot kept{};
+    if (slot != nullptr) {
+        frame.captureSlot = node.extra;
+        kept = *slot;
+        if (!resumes) *slot = OlkCaptureSlot{position, 0, 0};
     }
 
     if (shape.lazy && minimum < 1) {
