@@ -173,6 +173,19 @@ TEST(GroupReentry, MeasuresTheIterationFromWhereItStarts) {
     }
 }
 
+// A back-reference to an empty capture matches any count at once: a
+// minimum at the top of the 32-bit range must not be counted out one by one.
+TEST(MalformedPrograms, AnEmptyBackReferenceTakesAnyMinimumAtOnce) {
+    for (uint32_t repeat : {uint32_t(olk::NodeGreedyRepeat), uint32_t(olk::NodeLazyRepeat)}) {
+        MatcherProgram program({node(olk::NodeCapture, 1, 0, 1), node(olk::NodeGroupEnd, 1), node(olk::NodeBackRef, 1),
+                                node(repeat, INT32_MAX, INT32_MAX), node(olk::NodeChar, 'x')},
+                               2);
+        const AttemptResult r = runAttempt(program, "aax");
+        ASSERT_EQ(r.outcome, olk::Matched) << std::hex << repeat;
+        EXPECT_EQ(r.slots, (std::vector<Slot>{{2, 1}, {2, 0}}));
+    }
+}
+
 TEST(MalformedPrograms, ASlotCountBeyondTheCaptureArrayIsClamped) {
     MatcherProgram program({node(olk::NodeChar, 'a')}, 1000000);
     olk::OlkMatchContext ctx;

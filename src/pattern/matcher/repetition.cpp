@@ -45,12 +45,16 @@ struct LastClusterLength {
 };
 
 // Matches `count` elements from p; the bytes they take, or kNoElement.
+// An element that takes no bytes (a back-reference to an empty capture)
+// would be tried again at the same place with the same result, so the rest
+// of the count matches at once, however large it is.
 template <class Element>
 int32_t takeElements(const uint8_t* p, int32_t remaining, int32_t count, const Element& element) {
     int32_t taken = 0;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t n = element(p + taken, remaining - taken);
         if (n < 0) return kNoElement;
+        if (n == 0) break;
         taken += n;
     }
     return taken;
@@ -68,7 +72,7 @@ MatchOutcome greedyRun(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx
     const int32_t cap = smaller(rep.maximum, remaining);
     while (count < cap && taken < remaining) {
         const int32_t n = element(p + taken, remaining - taken);
-        if (n < 0) break;
+        if (n <= 0) break;  // an empty element only repeats the same try
         taken += n;
         ++count;
     }
@@ -117,7 +121,7 @@ MatchOutcome lazyRun(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx, 
             return Matched;
         if (count >= cap) break;
         const int32_t n = element(p + taken, remaining - taken);
-        if (n < 0) break;
+        if (n <= 0) break;  // an empty element only repeats the same try
         taken += n;
         ++count;
     }
