@@ -355,21 +355,21 @@ public:
         return Match(subject, std::vector<OlkMatchSpan>(spans_.begin(), spans_.begin() + count));
     }
 
-    // All non-overlapping matches, left to right.  Each search after the
-    // first starts where the previous match ended (one character further
-    // after an empty match); assertions that look before that point (^, \b,
-    // look-behind) see the rest of the text as the whole subject.
+    // Every match left to right with all its groups, as the global search
+    // finds them: the whole subject is searched at once, so ^, \b and
+    // look-behind see the real text before each match, and after an empty
+    // match a non-empty one at the same place is still reported.
     std::vector<Match> matches(std::string_view subject) {
+        std::optional<Match> first = find(subject);
+        if (!first) return {};
+        if (subject.empty()) return {std::move(*first)};
+        if (!global_) global_ = compileOrThrow(withGlobal(options_));
+        const size_t slots = first->size();
+        std::vector<OlkMatchSpan> spans = allMatchSpans(subject);
         std::vector<Match> all;
-        size_t offset = 0;
-        while (offset <= subject.size()) {
-            std::optional<Match> m = find(subject.substr(offset));
-            if (!m) break;
-            size_t start = offset + m->position(0);
-            size_t end = start + m->length(0);
-            all.emplace_back(subject, m->spans());
-            offset = end > start ? end : end + nextCharacterLength(subject, end);
-        }
+        for (size_t i = 0; i + slots <= spans.size(); i += slots)
+            all.emplace_back(subject, std::vector<OlkMatchSpan>(spans.begin() + static_cast<std::ptrdiff_t>(i),
+                                                                spans.begin() + static_cast<std::ptrdiff_t>(i + slots)));
         return all;
     }
 
@@ -377,7 +377,8 @@ public:
     // (every match when the options hold "g").  The output buffer and the
     // span array grow until the whole subject has been replaced.
     std::string replace(std::string_view subject, const Format& format) {
-        return replaceWith(global_ ? global_.state() : single_.state(), global_.valid(), subject, format);
+        if (global_requested_) return replaceWith(global_.state(), true, subject, format);
+        return replaceWith(single_.state(), false, subject, format);
     }
 
     std::string replace(std::string_view subject, std::string_view format) { return replace(subject, Format(format)); }
@@ -413,7 +414,7 @@ private:
     };
 
     std::string replaceWith(OlkPatternState* state, bool global, std::string_view subject, const Format& format) {
-        if (subject.empty()) return std::string();
+        if (subject.empty()) return replaceEmptySubject(state, format);
         std::string out(subject.size() + subject.size() / 2 + 64, '\0');
         std::vector<OlkMatchSpan> spans(64);
         for (;;) {
@@ -424,13 +425,54 @@ private:
                                                reinterpret_cast<uint8_t*>(out.data()), &written, spans.data(),
                                                &count, state, format.object());
             if (r < 0) throw Error(static_cast<Status>(r));
-            bool spansFull = global && count == static_cast<int32_t>(spans.size());
+            // A global search stops when the array is full; a single one
+            // says so when the match had more groups than records.
+            bool spansFull = count == static_cast<int32_t>(spans.size()) && (global || r == olkResultSpansTruncated);
             if (consumed == static_cast<int32_t>(subject.size()) && !spansFull) {
                 out.resize(static_cast<size_t>(written));
                 return out;
             }
             if (spansFull) spans.resize(spans.size() * 4);
             if (consumed < static_cast<int32_t>(subject.size())) out.resize(out.size() * 2 + 64);
+        }
+    }
+
+    // The C function refuses an empty source.  The one match an empty
+    // subject can have is empty, with every group empty or unset, so the
+    // expansion is the format's literal text: what replacing the empty match
+    // at the start of a one-byte text writes before that byte.
+    std::string replaceEmptySubject(OlkPatternState* state, const Format& format) {
+        OlkMatchSpan span;
+        int32_t count = 1;
+        OlkResult r = olksRegExpFind_8u(detail::bytes(""), 0, state, &span, &count);
+        if (r < 0) throw Error(static_cast<Status>(r));
+        if (count == 0) return std::string();
+        Regex atStart("\\A");
+        std::string expanded = atStart.replaceWith(atStart.single_.state(), false, "\n", format);
+        expanded.pop_back();
+        return expanded;
+    }
+
+    // The spans of every match, the whole match first in each, from a global
+    // replacement that writes nothing; a larger array until all fit.
+    std::vector<OlkMatchSpan> allMatchSpans(std::string_view subject) {
+        alignas(8) std::byte formatStorage[OLK_REPLACE_FORMAT_SIZE(0)];
+        OlkReplaceFormat* noItems = reinterpret_cast<OlkReplaceFormat*>(formatStorage);
+        detail::check(olksRegExpReplaceInit("", noItems));
+        std::vector<OlkMatchSpan> spans(64);
+        for (;;) {
+            int32_t consumed = detail::length32(subject.size());
+            uint8_t scratch;
+            int32_t written = 1;
+            int32_t count = detail::length32(spans.size());
+            OlkResult r = olksRegExpReplace_8u(detail::bytes(subject), &consumed, &scratch, &written, spans.data(),
+                                               &count, global_.state(), noItems);
+            if (r < 0) throw Error(static_cast<Status>(r));
+            if (count < static_cast<int32_t>(spans.size())) {
+                spans.resize(static_cast<size_t>(count));
+                return spans;
+            }
+            spans.resize(spans.size() * 4);
         }
     }
 
@@ -472,16 +514,6 @@ private:
     void applySettings(const Compiled& c) {
         if (matchLimit_) detail::check(olksRegExpSetMatchLimit(*matchLimit_, c.state()));
         if (textFormat_) detail::check(olksRegExpSetFormat(*textFormat_ ? 1 : 0, c.state()));
-    }
-
-    size_t nextCharacterLength(std::string_view subject, size_t at) const noexcept {
-        if (textFormat_ && !*textFormat_) return 1;
-        if (at >= subject.size()) return 1;
-        unsigned char lead = static_cast<unsigned char>(subject[at]);
-        size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        for (size_t k = 1; k < n; ++k)
-            if (at + k >= subject.size() || (static_cast<unsigned char>(subject[at + k]) & 0xC0) != 0x80) return 1;
-        return n;
     }
 
     std::string pattern_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "olkch.hpp"
 
@@ -95,6 +97,60 @@ TEST(CppRegex, ReplaceGrowsItsBufferAndSpanArray) {
     EXPECT_EQ(first.replace("x 12 y 34", "[$1]"), "x [12] y 34");
     EXPECT_EQ(first.replaceAll("x 12 y 34", "[$1]"), "x [12] y [34]");
     EXPECT_THROW(olk::Format("$"), olk::Error);
+}
+
+// matches() sees the whole subject as the global search does: "^", "\\b"
+// and look-behind are judged against the real text before each match.
+TEST(CppRegex, MatchesJudgeAssertionsAgainstTheWholeSubject) {
+    struct Case {
+        const char* pattern;
+        std::string subject;
+        std::vector<std::pair<size_t, size_t>> expected;  // position, length
+    } cases[] = {
+        {"^a", "aaa", {{0, 1}}},
+        {"\\bab", "abab ab", {{0, 2}, {5, 2}}},
+        {"(?<=a)a", "aaa", {{1, 1}, {2, 1}}},
+        {"(?=b)|b", "ab", {{1, 0}, {1, 1}}},
+        {"x*", "", {{0, 0}}},
+        {"x", "", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<size_t, size_t>> seen;
+        for (const olk::Match& m : olk::Regex(c.pattern).matches(c.subject)) seen.emplace_back(m.position(), m.length());
+        EXPECT_EQ(seen, c.expected) << c.pattern << " on " << c.subject;
+    }
+    auto ms = olk::Regex("(a)|(b)").matches("ab");
+    ASSERT_EQ(ms.size(), 2u);
+    EXPECT_EQ(ms[0].group(1), "a");
+    EXPECT_FALSE(ms[0].group(2).has_value());
+    EXPECT_FALSE(ms[1].group(1).has_value());
+    EXPECT_EQ(ms[1].group(2), "b");
+}
+
+TEST(CppRegex, ReplaceKeepsToTheFirstMatchAfterAReplaceAll) {
+    olk::Regex re("a");
+    EXPECT_EQ(re.replaceAll("aa", "b"), "bb");
+    EXPECT_EQ(re.replace("aa", "b"), "ba");
+    EXPECT_EQ(re.matches("aa").size(), 2u);
+    EXPECT_EQ(re.replace("aa", "b"), "ba");
+}
+
+// A single replacement must not lose groups beyond its first span array.
+TEST(CppRegex, ReplaceReachesEveryGroupOfALargePattern) {
+    std::string pattern, subject, format;
+    for (int g = 1; g <= 70; ++g) {
+        pattern += "(.)";
+        subject += static_cast<char>('0' + g % 10);
+    }
+    EXPECT_EQ(olk::Regex(pattern).replace(subject + "!", "[$70$69]"), "[09]!");
+}
+
+// The C function refuses an empty source; an empty subject still has the
+// empty match a pattern may find there.
+TEST(CppRegex, ReplaceOnAnEmptySubjectExpandsAnEmptyMatch) {
+    EXPECT_EQ(olk::Regex("x*").replace("", "-"), "-");
+    EXPECT_EQ(olk::Regex("(y)?").replaceAll("", "<$1$&\\x>"), "<x>");
+    EXPECT_EQ(olk::Regex("x").replace("", "-"), "");
 }
 
 TEST(CppRegex, CopiesCompileTheirOwnObject) {
