@@ -47,6 +47,10 @@ inline const std::vector<GoldenProgram> kAtomPrograms = {
     {"\\d*?\\d", nullptr, "Shorthand \\d; LazyRepeat 1..inf"},
     {"\\d*?\\d{2}", nullptr, "Shorthand \\d; LazyRepeat 2..inf"},
     {"\\d{2}\\d{3}", nullptr, "Shorthand \\d; GreedyRepeat 5..5"},
+    // A lazy count next to a bounded greedy one tries its totals in an
+    // order no single repeat has.
+    {"\\d+?\\d{1,3}", nullptr, "Shorthand \\d; LazyRepeat 1..inf; Shorthand \\d; GreedyRepeat 1..3"},
+    {"\\d{1,2}\\d??\\d", nullptr, "Shorthand \\d; GreedyRepeat 1..2; Shorthand \\d; LazyRepeat 1..2"},
     {"\\d\\w", nullptr, "Shorthand \\d; Shorthand \\w"},
     {"[a\\d]\\d", nullptr, "Class 2; Char 'a'; Shorthand \\d; Shorthand \\d"},
     {"[a\\d]*\\d", nullptr, "Class 2; Char 'a'; Shorthand \\d; GreedyRepeat 0..inf; Shorthand \\d"},

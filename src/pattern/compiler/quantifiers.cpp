@@ -110,22 +110,53 @@ void repeatGroup(CompileState& s, int32_t min) {
     if (min < 1) s.lastConstruct = -1;
 }
 
+struct Count {
+    int32_t min;
+    int32_t max;
+    bool lazy;
+};
+
+// Two counts of one shorthand in a row try their totals in the order of a
+// single repeat when they are equally lazy, when one is exact (the other
+// decides), or when the greedy one is open (every total is tried from the
+// longest down, whatever the lazy one took).  A lazy count next to a
+// bounded greedy one ('.+?.{1,3}') has an order no single repeat has.
+bool actsAsOneRepeat(const Count& first, const Count& second, bool* lazy) {
+    if (first.lazy == second.lazy || second.min == second.max) {
+        *lazy = first.lazy;
+    } else if (first.min == first.max) {
+        *lazy = second.lazy;
+    } else {
+        const Count& greedy = first.lazy ? second : first;
+        if (greedy.max != kUnboundedRepeat) return false;
+        *lazy = false;
+    }
+    return true;
+}
+
 // A quantifier on a shorthand that folding already counted: '\d\d*' is
-// '\d{1,}'.  The whole repeat is lazy when one count is lazy and the other
-// lazy or exact ('\d\d*?' is '\d{1,}?', '\d*?\d{2}' is '\d{2,}?');
-// otherwise the greedy count decides.
+// '\d{1,}', '\d\d*?' is '\d{1,}?'.  Counts that do not act as one repeat
+// keep the shorthand apart: '\d+?\d{1,3}' stays two repeats.
 bool foldIntoRepeat(CompileState& s, const Bounds& b) {
-    OlkRegexNode& repeat = s.nodes[s.nodeCount - 1];
-    const bool newLazy = *b.next == '?';
-    const bool oldLazy = repeat.kind == NodeLazyRepeat;
-    const bool lazy = (newLazy || oldLazy) && (newLazy || b.min == b.max) &&
-                      (oldLazy || repeat.value == repeat.extent);
-    repeat.value = saturatingAdd(repeat.value, b.min);
-    repeat.extent = saturatingAdd(repeat.extent, b.max);
-    repeat.kind = lazy ? NodeLazyRepeat : NodeGreedyRepeat;
-    s.pos = *b.next == '?' ? b.next + 1 : b.next;
+    const int32_t last = s.nodeCount - 1;
+    OlkRegexNode& repeat = s.nodes[last];
+    const Count before{repeat.value, repeat.extent, repeat.kind == NodeLazyRepeat};
+    const Count added{b.min, b.max, *b.next == '?'};
+    s.pos = added.lazy ? b.next + 1 : b.next;
     s.quantifierEnd = s.pos;
     s.quantifierEndOptions = s.options;
+    bool lazy = false;
+    if (actsAsOneRepeat(before, added, &lazy) || s.nodes[last - 1].kind != NodeShorthand) {
+        repeat.value = saturatingAdd(before.min, added.min);
+        repeat.extent = saturatingAdd(before.max, added.max);
+        repeat.kind = lazy ? NodeLazyRepeat : NodeGreedyRepeat;
+        return true;
+    }
+    if (!emitAtom(s, NodeShorthand, s.nodes[last - 1].value)) return false;
+    OlkRegexNode* second = appendNode(s, added.lazy ? NodeLazyRepeat : NodeGreedyRepeat);
+    if (second == nullptr) return false;
+    second->value = added.min;
+    second->extent = added.max;
     return true;
 }
 
