@@ -173,6 +173,22 @@ TEST(GroupReentry, MeasuresTheIterationFromWhereItStarts) {
     }
 }
 
+// A separator inside a group body lets the end node run without the
+// group's start; the frame it finds is the earlier search's, over a longer
+// text, and must not give the slot a start before this subject.
+TEST(MalformedPrograms, AnEndNodeWithoutItsStartIgnoresAFrameFromAnotherSearch) {
+    using olk::NodeChar;
+    MatcherProgram program({node(olk::NodeCapture, 1, 3, 1), node(NodeChar, 'x'), node(olk::NodeAlternate, 0),
+                            node(NodeChar, 'a'), node(olk::NodeGroupEnd, 1), node(olk::NodeBackRef, 1)},
+                           2);
+    std::string longer(100, '.');
+    longer[40] = 'x';
+    ASSERT_EQ(runAttempt(program, longer).outcome, olk::Matched);
+    AttemptOptions guardBefore;
+    guardBefore.guard = GuardedBuffer::Placement::AgainstStart;
+    EXPECT_EQ(runAttempt(program, "a" + std::string(49, '.'), guardBefore).outcome, olk::NoMatch);
+}
+
 // A back-reference to an empty capture matches any count at once: a
 // minimum at the top of the 32-bit range must not be counted out one by one.
 TEST(MalformedPrograms, AnEmptyBackReferenceTakesAnyMinimumAtOnce) {

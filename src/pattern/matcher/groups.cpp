@@ -198,6 +198,17 @@ MatchOutcome matchGroupStart(const uint8_t* position, int32_t remaining, OlkMatc
 
 namespace {
 
+// Whether the frame can describe an iteration of this search that ends at
+// `position`.  An end node that a malformed program reaches without its
+// group's start (a top-level separator inside the body) finds what another
+// run left, and the slot it set would reach outside the text.
+bool iterationLiesInText(const OlkGroupFrame& frame, const uint8_t* position, int32_t remaining,
+                         const OlkMatchContext* ctx) {
+    const int64_t iteration = int64_t{frame.iterationStartRemaining} - remaining;
+    const int64_t length = frame.active != 0 ? iteration : frame.lastIterationLength + iteration;
+    return length >= 0 && length <= position - ctx->subjectStart;
+}
+
 // Counts the iteration that ends at `position` and sets a capturing
 // group's slot to it; returns the group's length since its iteration
 // began.  An iteration started by the group's own loop is counted once;
@@ -252,6 +263,7 @@ MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, OlkMatchC
     GroupShape shape{};
     if (frame.openIndex < 0 || frame.openIndex >= end || !shapeOf(ctx, frame.openIndex, &shape) || shape.end != end)
         return NoMatch;
+    if (!iterationLiesInText(frame, position, remaining, ctx)) return NoMatch;
     const uint32_t optionsOnEntry = ctx->options;
     const int32_t accumulated = countIteration(frame, position, remaining, slotOf(ctx, shape));
 
