@@ -28,6 +28,7 @@ TEST(CompilerSafety, NoReadPastTheTerminatingZero) {
         {"(?#", olkResultRegExpGroup},   {"(?i", olkResultRegExpGroup},    {"a{1,", olkResultOk},
         {"\\Q", olkResultOk},            {"\\Qab\\", olkResultOk},         {"a#", olkResultOk},
         {"\\1", olkResultBadGroupRef},   {"\\12", olkResultOk},            {"\\0", olkResultOk},
+        {"\\d\\d\\Q\\", olkResultOk},       {"(?:ab)\\Q\\", olkResultOk},     {"a*(?-", olkResultRegExpGroup},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
