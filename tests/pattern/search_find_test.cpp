@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -337,6 +339,63 @@ TEST(StartFilter, KeepsARunOutBudgetVisible) {
 
 namespace {
 
+// The filter against the plain attempt loop where its skips are riskiest:
+// assertions that look at the bytes before a skip target, case-blind and
+// multi-line programs, both text formats, the global search with its retry
+// after an empty match, and budgets just above the filter's margin, over
+// long class runs and lines that an attempt could run out of budget on.
+TEST(StartFilter, AssertionsOptionsAndBudgetsGiveThePlainResult) {
+    const char* const patterns[] = {
+        "\\bab",       "\\b\\w+ing\\b", "\\b[a-c]+x", "a(?<=\\ba)",    "[a-c]+(?<=c)x", "\\w+(?<!b)x",
+        "x(?<=ax)",    "\\d(?<=1)\\d",   "\\w$",       "b(?m)$",         "AB",            "[A-C]+X",
+        "\\bING",      "(?i)ab|x",      "x*",         "(?=b)|b",        "[ab]*",         "[a-c]{1,2}c",
+        "\\d{1,3}\\.\\d", "(?:ab|cd)x",    "\\w{2,3}:",   "[a-c]+x",        "\\w+@",         "[^ ]+ing",
+        ".*x",         ".*ing",         ".+b",        ".*\\bab",        "\xC3\xA9x",     "[\xC3\xA9]+b",
+        "\\p{L}+x",     "\\s+\\n",        "[a-c]+\\b",   "\\Bb+x",
+    };
+    const std::string run(300, 'a');
+    const std::string subjects[] = {
+        "",
+        "xab ab_ab abing ING cab x",
+        "ab" + run + "x",
+        run + "c" + run + "cx",
+        "a\nab\n\nxb\nc ax\n",
+        "AB ab Ab CAX cax 12.3 1.2 11 ab: abcd:",
+        "\xC3\xA9x \xA9x \xC3\xA9\xC3\xA9b \xCE\xBB\xCE\xBBx",
+        std::string(280, 'b') + "\n" + run + "ing\n" + run + "x",
+        " \n\t\n" + std::string(270, ' ') + "\n",
+    };
+    for (const char* pattern : patterns)
+        for (const char* options : {"", "g", "i", "m", "gim"})
+            for (int32_t format : {0, 1})
+                for (int32_t limit : {256, 300, 10000})
+                    for (const std::string& subject : subjects) {
+                        CompiledPattern filtered(pattern, options), plain(pattern, options);
+                        ASSERT_EQ(filtered.status(), olkResultOk) << pattern;
+                        FindResult results[2];
+                        for (bool startFilter : {true, false}) {
+                            OlkPatternState* state = (startFilter ? filtered : plain).state();
+                            olksRegExpSetFormat(format, state);
+                            olksRegExpSetMatchLimit(limit, state);
+                            std::vector<OlkMatchSpan> spans(8);
+                            int32_t count = 8;
+                            const uint8_t* bytes = olktest::bytesOf(subject);
+                            const OlkResult status = olk::searchPatternWith(
+                                bytes, static_cast<int32_t>(subject.size()), state, spans.data(), &count,
+                                olk::GlobalSpans::GroupsOnly, startFilter);
+                            results[startFilter ? 0 : 1] =
+                                status < 0 ? FindResult{status, {}}
+                                           : FindResult{status, olktest::spansAsOffsets(bytes, spans.data(), count)};
+                        }
+                        EXPECT_EQ(results[0], results[1]) << pattern << " /" << options << " format " << format
+                                                          << " limit " << limit << " on " << subject;
+                    }
+}
+
+}  // namespace
+
+namespace {
+
 // Case-blind literal search against a plain scan over every text of up to
 // six bytes drawn from letters of both cases and a byte that only looks
 // like a case pair ('@' and '`' differ by 0x20 too).
@@ -365,6 +424,46 @@ TEST(LiteralSearch, CaseBlindFirstAndLastAgreeWithAPlainScan) {
                 EXPECT_EQ(olk::findLastLiteral(bytes, length, literal, true), last) << lit << " in " << text;
             }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A text of the largest length, INT32_MAX bytes: zero pages mapped on
+// demand, so only the pages written cost memory.
+class LargestText {
+public:
+    static constexpr int32_t kLength = INT32_MAX;
+    LargestText() {
+        void* p = mmap(nullptr, static_cast<size_t>(kLength), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        bytes_ = p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+    }
+    ~LargestText() {
+        if (bytes_ != nullptr) munmap(bytes_, static_cast<size_t>(kLength));
+    }
+    LargestText(const LargestText&) = delete;
+    LargestText& operator=(const LargestText&) = delete;
+    uint8_t* bytes() const { return bytes_; }
+
+private:
+    uint8_t* bytes_;
+};
+
+// Literal alternatives bound each later search by the best occurrence so
+// far plus the literal's length, which passes INT32_MAX at the very end.
+TEST(FindLargestText, LiteralAlternativeAtTheLastByte) {
+    LargestText text;
+    if (text.bytes() == nullptr) GTEST_SKIP() << "2 GiB of address space could not be mapped";
+    text.bytes()[LargestText::kLength - 1] = 'a';
+    CompiledPattern compiled("a|bcd", "");
+    OlkMatchSpan span{nullptr, 0};
+    int32_t count = 1;
+    ASSERT_EQ(olksRegExpFind_8u(text.bytes(), LargestText::kLength, compiled.state(), &span, &count), olkResultOk);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(span.ptr, text.bytes() + LargestText::kLength - 1);
+    EXPECT_EQ(span.len, 1);
 }
 
 }  // namespace

@@ -91,7 +91,11 @@ bool answerLiteralAlternatives(SearchRun& run, OlkMatchSpan* spans, int32_t* num
         if (!isLiteralNode(nodes[i])) continue;
         LiteralBytes literal;
         literalBytes(nodes[i], &literal);
-        const int32_t searchLength = bestPosition < 0 ? run.length : smaller(run.length, bestPosition + literal.length - 1);
+        // Only an occurrence before the best one can win; in 64 bits, since
+        // that bound passes INT32_MAX for a long literal near the text's end.
+        const int64_t reach = int64_t{bestPosition} + literal.length - 1;
+        const int32_t searchLength =
+            bestPosition < 0 || reach > run.length ? run.length : static_cast<int32_t>(reach);
         const int32_t position = findFirstLiteral(run.start, searchLength, literal, ignoreCase);
         if (position >= 0 && (bestPosition < 0 || position < bestPosition)) {
             bestPosition = position;
