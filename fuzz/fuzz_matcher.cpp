@@ -1,7 +1,9 @@
 // Random node programs, well formed or not, run by the attempt loop over a
 // random subject: the matcher must never crash, loop for ever, or touch
 // memory outside the pattern object and the subject, whatever the nodes
-// hold; and a match must report spans inside the subject.
+// hold; and a match must report spans inside the subject.  The object then
+// serves a second search over the subject's second half, as a caller reusing
+// it would: nothing the first search left in it may reach outside the text.
 //
 // Input layout: byte 0 node count (mod 24), byte 1 option bits, byte 2
 // match limit (x 16), byte 3 start mode; then per node 4 bytes: kind offset,
@@ -32,6 +34,24 @@ int32_t valueOf(uint8_t b) {
     return static_cast<int32_t>(static_cast<int8_t>(b));
 }
 
+// One search: every step gives its budget back, and a match reports spans
+// inside the subject.
+void searchOnce(OlkPatternState* state, const std::vector<uint8_t>& subject, int32_t startMode) {
+    olk::OlkMatchContext ctx;
+    olk::initMatchContext(&ctx, state, subject.data());
+    const int32_t budget = ctx.recursionBudget;
+    const olk::MatchOutcome outcome =
+        olk::matchAttempt(subject.data(), static_cast<int32_t>(subject.size()), &ctx, startMode, 0);
+    if (ctx.recursionBudget != budget) __builtin_trap();
+    if (outcome != olk::Matched) return;
+    for (int32_t slot = 0; slot < ctx.captureSlotCount; ++slot) {
+        const olk::OlkCaptureSlot& c = state->captures()[slot];
+        if (c.length < 0) continue;
+        const auto offset = c.start - subject.data();
+        if (offset < 0 || offset + c.length > static_cast<ptrdiff_t>(subject.size())) __builtin_trap();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,21 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (nodes[i].kind == olk::NodeRangeList) nodes[i].extra = 0;
     }
     const uint8_t* text = data + kHeaderBytes + nodeCount * kNodeBytes;
-    std::vector<uint8_t> subject(text, data + size);  // own allocation: ASan sees any overread
-    olk::OlkMatchContext ctx;
-    olk::initMatchContext(&ctx, state, subject.data());
-    const int32_t budget = ctx.recursionBudget;
-    const olk::MatchOutcome outcome =
-        olk::matchAttempt(subject.data(), static_cast<int32_t>(subject.size()), &ctx, data[3] % 3, 0);
-    // Every step gives its budget back, and a match reports spans inside the subject.
-    if (ctx.recursionBudget != budget) __builtin_trap();
-    if (outcome == olk::Matched) {
-        for (int32_t slot = 0; slot < ctx.captureSlotCount; ++slot) {
-            const olk::OlkCaptureSlot& c = state->captures()[slot];
-            if (c.length < 0) continue;
-            const auto offset = c.start - subject.data();
-            if (offset < 0 || offset + c.length > static_cast<ptrdiff_t>(subject.size())) __builtin_trap();
-        }
-    }
+    const std::vector<uint8_t> subject(text, data + size);  // own allocation: ASan sees any overread
+    searchOnce(state, subject, data[3] % 3);
+    const std::vector<uint8_t> shorter(subject.begin() + static_cast<ptrdiff_t>(subject.size() / 2), subject.end());
+    searchOnce(state, shorter, data[3] % 3);
     return 0;
 }
