@@ -474,6 +474,13 @@ TEST(TestClassItems, EveryItemKind) {
         {"code-point range folded", 0, {node(NodeRange, 0x3B1, 0x3C9)}, kOptIgnoreCase, bytesOf("\xCE\x92"), true,
          2},
         {"code-point range unfolded", 0, {node(NodeRange, 0x3B1, 0x3C9)}, 0, bytesOf("\xCE\x92"), false, 2},
+        // Folded bounds 0xE0..0xFF leave out 0xD7, which the written range holds.
+        {"code-point range case-blind keeps its own characters", 0, {node(NodeRange, 0xC0, 0xFF)}, kOptIgnoreCase,
+         bytesOf("\xC3\x97"), true, 2},
+        {"code-point range case-blind by fold", 0, {node(NodeRange, 0xE0, 0xFE)}, kOptIgnoreCase, bytesOf("\xC3\x81"),
+         true, 2},
+        {"code-point range case-blind over ASCII", 0, {node(NodeRange, 'A', 0x20AC)}, kOptIgnoreCase, bytesOf("_"), true,
+         1},
         {"code point", 0, {node(NodeCodePoint, 0x20AC)}, 0, bytesOf("\xE2\x82\xAC!"), true, 3},
         {"code point folded", 0, {node(NodeCodePoint, 0x130)}, kOptIgnoreCase, bytesOf("i"), true, 1},
         {"code point stray byte", 0, {node(NodeCodePoint, 0x80)}, 0, {0x80}, true, 1},

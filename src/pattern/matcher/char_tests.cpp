@@ -83,8 +83,13 @@ int32_t testRangeItem(const ClassCharacter& ch, int32_t low, int32_t high) {
         if (ch.ignoreCase && isAsciiLetter(b)) result &= testByteRange(b ^ 0x20, low, high);
         return result;
     }
-    if (ch.ignoreCase) return testByteRange(foldCodePoint(ch.codePoint), foldCodePoint(low), foldCodePoint(high));
-    return passIf(ch.codePoint >= low && ch.codePoint <= high);
+    const bool inRange = ch.codePoint >= low && ch.codePoint <= high;
+    // Folding the bounds can move them past characters the range holds as
+    // written ('[À-ÿ]' folds to 'à'..'ÿ', which leaves out '×'), so a
+    // character inside the written range always passes.
+    if (ch.ignoreCase && !inRange)
+        return testByteRange(foldCodePoint(ch.codePoint), foldCodePoint(low), foldCodePoint(high));
+    return passIf(inRange);
 }
 
 int32_t testClusterItem(ClassCharacter& ch) {
