@@ -38,6 +38,10 @@ const SoundCase kLookBehindEnds[] = {
     {"(?<=.)x", "\xE2\x82\xACx", true, {{3, 1}}},
     {"(?<=\\C)x", "\xE2\x82\xACx", false, {}},
     {"(?<=a|b)x|y", "cxy", true, {{2, 1}}},
+    // An atomic body measures what it took by slot 0's length, which a
+    // group's failed alternative must leave as it found it.
+    {"(?<=(?>(?:x|a)b))c", "abc", true, {{2, 1}}},
+    {"(?<=(?>(x|a)b))c", "abc", true, {{2, 1}, {0, 1}}},
 };
 INSTANTIATE_TEST_SUITE_P(LookBehindEnds, SoundCases, ::testing::ValuesIn(kLookBehindEnds));
 

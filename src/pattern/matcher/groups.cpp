@@ -75,10 +75,14 @@ bool conditionHolds(const uint8_t* position, int32_t remaining, OlkMatchContext*
 }
 
 // Runs the alternatives from `first` on: each with the active flag set;
-// a failed one is uncounted when its end node had counted it.
+// a failed one is uncounted when its end node had counted it.  Each starts
+// with slot 0's length as the loop found it: inside a look-behind body that
+// length is not the distance from the match start, and an atomic group
+// around the group measures what it consumed by it.
 MatchOutcome runAlternatives(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx,
                              const GroupShape& shape, int32_t first, bool onlyFirst) {
     OlkGroupFrame& frame = ctx->groups[shape.group];
+    const int32_t lengthOnEntry = wholeMatch(ctx).length;
     int32_t start = first;
     for (;;) {
         frame.active = 1;
@@ -93,7 +97,7 @@ MatchOutcome runAlternatives(const uint8_t* position, int32_t remaining, OlkMatc
             ++frame.minRemaining;
             ++frame.maxRemaining;
         }
-        wholeMatch(ctx).length = static_cast<int32_t>(position - wholeMatch(ctx).start);
+        wholeMatch(ctx).length = lengthOnEntry;
         frame.iterationStartRemaining = remaining;
         if (separator < 0) return NoMatch;
         start = separator + 1;
