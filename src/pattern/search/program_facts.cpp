@@ -46,9 +46,9 @@ Anchoring anchoringOf(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t opt
     if (nodeCount < 1 || nodes[0].kind != NodeAssert) return anchoring;
     anchoring.firstSeparator = firstTopLevelSeparator(nodes, nodeCount);
     if (anchoring.firstSeparator == nodeCount) anchoring.startMode = startModeOfAssertion(nodes[0].value, options);
-    if (nodeCount > 1 && isRepeatKind(nodes[1].kind) && nodes[1].value == 0 &&
-        anchoring.startMode == kStartAtFirstOnly)
-        anchoring.startMode = kStartEverywhere;
+    // An assertion that may repeat zero times may be passed over, and the
+    // match can then begin anywhere, a line start or not.
+    if (nodeCount > 1 && isRepeatKind(nodes[1].kind) && nodes[1].value == 0) anchoring.startMode = kStartEverywhere;
     return anchoring;
 }
 
