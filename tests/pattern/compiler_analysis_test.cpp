@@ -31,6 +31,7 @@ TEST(CompilerAnalysis, RequiredLiteralAndShortcut) {
         {"a|b|cd", nullptr, -2, 0, 2},
         {"a|b*c", nullptr, -2, 0, 0},
         {"a|(b)", nullptr, -2, 0, 0},
+        {"x|ab(?=(c))*", nullptr, -2, 0, 0},  // its group compiled away, its slot did not
         {"(a|b)c", nullptr, 5, 0, 0},
         {".*foo", nullptr, 3, 0, 0},
         {"a?b", nullptr, 2, 0, 0},

@@ -50,12 +50,16 @@ bool hasAlternate(const CompileState& s) {
     return false;
 }
 
-int32_t searchShortcut(const CompileState& s, int32_t requiredLiteral) {
+// The literal-alternatives answer reports one span.  A pattern whose groups
+// all compiled away (as in 'x|ab(?=(c))*') still has their slots, which the
+// matcher reports, so it goes to the matcher: its span count then does not
+// depend on the global option.
+int32_t searchShortcut(const CompileState& s, int32_t requiredLiteral, int32_t captureSlotCount) {
     if (s.nodeCount >= 1 && requiredLiteral != kRequiredLiteralImpossible && isLiteralKind(s.nodes[0].kind)) {
         const bool optionalStart = s.nodeCount >= 2 && isRepeatKind(s.nodes[1].kind) && s.nodes[1].value == 0;
         if (!optionalStart && !hasAlternate(s)) return kShortcutLeadingLiteral;
     }
-    return isLiteralAlternation(s) ? kShortcutLiteralAlternatives : kShortcutNone;
+    return isLiteralAlternation(s) && captureSlotCount == 1 ? kShortcutLiteralAlternatives : kShortcutNone;
 }
 
 }  // namespace
@@ -70,7 +74,7 @@ bool finishAnalysis(CompileState& s, PatternHeader& header, uint8_t* objectEnd) 
     const int32_t requiredLiteral = settleRequiredLiteral(s);
     if (!storeStrings(s, objectEnd)) return false;
     header.requiredLiteral = requiredLiteral;
-    header.searchShortcut = searchShortcut(s, requiredLiteral);
+    header.searchShortcut = searchShortcut(s, requiredLiteral, header.captureSlotCount);
     return true;
 }
 
