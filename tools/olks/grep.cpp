@@ -184,6 +184,12 @@ void grepStream(std::FILE* in, const GrepOptions& options, Matcher& m, const std
     bool atEnd = false;
     while (!atEnd && !stats.failed) {
         const size_t kept = buffer.size();
+        // A line must fit the library's 32-bit lengths with the next chunk added.
+        if (kept > 0x7FFFFFFF - kChunkBytes) {
+            olks::fail("grep: %s: a line is longer than 2 GiB", name.c_str());
+            stats.failed = true;
+            break;
+        }
         buffer.resize(kept + kChunkBytes);
         const size_t got = std::fread(buffer.data() + kept, 1, kChunkBytes, in);
         buffer.resize(kept + got);
@@ -199,10 +205,6 @@ void grepStream(std::FILE* in, const GrepOptions& options, Matcher& m, const std
             stats.failed = !handleLine(options, m, name, buffer.data() + lineStart,
                                        static_cast<int32_t>(buffer.size() - lineStart), ++lineNumber, stats);
         buffer.erase(buffer.begin(), buffer.begin() + static_cast<long>(lineStart));
-        if (buffer.size() > 0x7FFFFFFF) {
-            olks::fail("grep: %s: a line is longer than 2 GiB", name.c_str());
-            stats.failed = true;
-        }
     }
 }
 
