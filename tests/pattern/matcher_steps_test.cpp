@@ -111,6 +111,8 @@ const StepCase kBackReferences[] = {
     noMatch("(ab)\\1{2}", "", "ababa"),
     matchOf("(x?)\\1*y", "", "y", {{0, 1}, {0, 0}}),
     noMatch("(a)?b\\1", "", "b"),
+    matchOf("b()\\1+", "", "b", {{0, 1}, {1, 0}}),
+    matchOf("b()\\1{2,}?", "", "b", {{0, 1}, {1, 0}}),
 };
 INSTANTIATE_TEST_SUITE_P(BackReferences, StepCases, ::testing::ValuesIn(kBackReferences));
 

@@ -109,7 +109,8 @@ MatchOutcome matchAtom(const uint8_t* position, int32_t remaining, OlkMatchConte
     const OlkRegexNode& node = ctx->nodes[index];
     const OlkRegexNode* repeat = repeatAt(ctx, index + 1);
     if (repeat != nullptr) {
-        if (remaining == 0 && repeat->value > 0) return NoMatch;
+        // A back-reference to an empty capture matches at the end too.
+        if (remaining == 0 && repeat->value > 0 && node.kind != NodeBackRef) return NoMatch;
         return repeatAtom(position, remaining, ctx, node.kind, repeat->kind == NodeLazyRepeat);
     }
     if (node.kind == NodeBackRef) return matchBackRef(position, remaining, ctx);
