@@ -90,6 +90,8 @@ const ReplaceCase kGlobal[] = {
     {"a", "g", "-", "banana", 16, 8, {olkResultOk, "b-n-n-", 6, 6}},
     {"x*", "g", "-", "ab", 16, 8, {olkResultOk, "-a-b-", 2, 5}},
     {"(?=b)|b", "g", "<$&>", "ab", 16, 8, {olkResultOk, "a<><b>", 2, 6}},
+    {"x*|a$", "g", "<$&>", "ab", 16, 8, {olkResultOk, "<>a<>b<>", 2, 8}},
+    {"x*|ab", "g", "<$&>", "ab", 16, 8, {olkResultOk, "<><ab><>", 2, 8}},
     {"(a)(n)", "g", "$2$1", "banana", 16, 8, {olkResultOk, "bnanaa", 6, 6}},
     {"(a)(n)", "g", "$2$1", "banana", 16, 5, {olkResultOk, "bnaaa", 6, 5}},
     {"(a)(n)", "g", "[$2$1]", "banana", 16, 4, {olkResultOk, "b[na][]a", 6, 8}},

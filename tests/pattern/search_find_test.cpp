@@ -99,6 +99,11 @@ const FindCase kGlobalSearch[] = {
     {"a|ab", "g", "abab", 8, 1, {olkResultOk, {{0, 1}, {2, 1}}}},
     {"cat|at", "g", "concat at", 8, 1, {olkResultOk, {{3, 3}, {7, 2}}}},
     {"(?=b)|b", "g", "ab", 8, 1, {olkResultOk, {{1, 0}, {1, 1}}}},
+    // The try for a non-empty match after an empty one sees the whole text.
+    {"\\w*?\\b", "g", "ab", 8, 1, {olkResultOk, {{0, 0}, {0, 2}, {2, 0}}}},
+    {"x*|a$", "g", "ab", 8, 1, {olkResultOk, {{0, 0}, {1, 0}, {2, 0}}}},
+    {"x*|a(?!b)", "g", "ab", 8, 1, {olkResultOk, {{0, 0}, {1, 0}, {2, 0}}}},
+    {"x*|ab", "g", "abab", 8, 1, {olkResultOk, {{0, 0}, {0, 2}, {2, 0}, {2, 2}, {4, 0}}}},
     {"z", "g", "banana", 8, 1, {olkResultOk, {}}},
 };
 INSTANTIATE_TEST_SUITE_P(Global, FindCases, ::testing::ValuesIn(kGlobalSearch));

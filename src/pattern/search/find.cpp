@@ -158,14 +158,31 @@ GlobalCollector collectorFor(int32_t slotCount, GlobalSpans perMatch, OlkMatchSp
     return GlobalCollector{spans, capacity, 0, 0, 1};
 }
 
-// The extra try at an empty match's place for a non-empty match there.
-bool tryNonEmptyAt(SearchRun& run, GlobalCollector& collector, const uint8_t* s, int32_t step) {
+// The extra try at an empty match's place for a non-empty match that starts
+// there.  It runs over the whole rest of the text, anchored at s: a window
+// cut after one character would let "$", "\b" or a look-ahead succeed at its
+// artificial end and would hide a longer match starting at s.
+MatchOutcome tryNonEmptyAt(SearchRun& run, const uint8_t* s, int32_t remaining) {
     run.ctx.requireNonEmpty = 1;
-    const MatchOutcome outcome = attempt(run, s, step);
+    const MatchOutcome outcome =
+        matchAttempt(s, remaining, &run.ctx, kStartAtFirstOnly, run.anchoring.firstSeparator);
     run.ctx.requireNonEmpty = 0;
-    if (outcome == Exhausted || budgetRanOut(run.ctx)) return false;
-    if (outcome == Matched) collector.take(run.state->captures());
-    return true;
+    return outcome;
+}
+
+// After an empty match at s: takes a non-empty match that starts there, if
+// any, and returns how far the search moves on; -1 when the try ran out of
+// budget.
+int32_t advancePastEmptyMatch(SearchRun& run, GlobalCollector& collector, const uint8_t* s, int32_t remaining) {
+    const int32_t step = stepPastEmptyMatch(run, s, remaining);
+    if (collector.written >= collector.capacity || remaining < 1) return step;
+    const MatchOutcome retry = tryNonEmptyAt(run, s, remaining);
+    if (retry == Exhausted || budgetRanOut(run.ctx)) return -1;
+    if (retry != Matched) return step;
+    const OlkCaptureSlot* slots = run.state->captures();
+    collector.take(slots);
+    // The search goes on after this match, but never inside the character at s.
+    return slots[0].length > step ? slots[0].length : step;
 }
 
 OlkResult globalSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans, GlobalSpans perMatch) {
@@ -184,9 +201,8 @@ OlkResult globalSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans, G
             run.length = remaining - l;
             continue;
         }
-        const int32_t step = stepPastEmptyMatch(run, s, remaining);
-        if (collector.written < collector.capacity && remaining >= 1 && !tryNonEmptyAt(run, collector, s, step))
-            return olkResultMatchLimit;
+        const int32_t step = advancePastEmptyMatch(run, collector, s, remaining);
+        if (step < 0) return olkResultMatchLimit;
         run.start = s + step;
         run.length = remaining - step;
     }
