@@ -91,7 +91,11 @@ private:
 
 namespace detail {
 
-inline const uint8_t* bytes(std::string_view s) noexcept { return reinterpret_cast<const uint8_t*>(s.data()); }
+// An empty view may hold a null pointer, which the C functions refuse; an
+// empty literal stands in for it, so results can point into it.
+inline std::string_view nonNull(std::string_view s) noexcept { return s.data() != nullptr ? s : std::string_view(""); }
+
+inline const uint8_t* bytes(std::string_view s) noexcept { return reinterpret_cast<const uint8_t*>(nonNull(s).data()); }
 
 inline int32_t length32(size_t n) {
     if (n > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
@@ -238,6 +242,7 @@ inline std::string toUtf8(std::u16string_view utf16) {
     std::string out(utf16.size() * 3, '\0');  // never more than three bytes per unit
     uint32_t consumed = static_cast<uint32_t>(utf16.size());
     uint32_t written = static_cast<uint32_t>(out.size());
+    if (utf16.empty()) return std::string();
     detail::check(olksConvertUTF_16u8u(reinterpret_cast<const uint16_t*>(utf16.data()), &consumed,
                                        reinterpret_cast<uint8_t*>(out.data()), &written, 0));
     out.resize(written);
@@ -347,6 +352,7 @@ public:
     // The first match and its groups, or nullopt.  Throws olk::Error on
     // olkResultMatchLimit.
     std::optional<Match> find(std::string_view subject) {
+        subject = detail::nonNull(subject);
         int32_t count = static_cast<int32_t>(spans_.size());
         OlkResult r = olksRegExpFind_8u(detail::bytes(subject), detail::length32(subject.size()),
                                         single_.state(), spans_.data(), &count);
@@ -360,6 +366,7 @@ public:
     // look-behind see the real text before each match, and after an empty
     // match a non-empty one at the same place is still reported.
     std::vector<Match> matches(std::string_view subject) {
+        subject = detail::nonNull(subject);
         std::optional<Match> first = find(subject);
         if (!first) return {};
         if (subject.empty()) return {std::move(*first)};

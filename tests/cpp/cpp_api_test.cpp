@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,24 @@ TEST(CppRegex, ReplaceOnAnEmptySubjectExpandsAnEmptyMatch) {
     EXPECT_EQ(olk::Regex("x*").replace("", "-"), "-");
     EXPECT_EQ(olk::Regex("(y)?").replaceAll("", "<$1$&\\x>"), "<x>");
     EXPECT_EQ(olk::Regex("x").replace("", "-"), "");
+}
+
+// A default-constructed view holds a null pointer; it is an empty string
+// like any other.
+TEST(CppApi, EmptyViewsWithoutStorageAreEmptyStrings) {
+    const std::string_view none;
+    EXPECT_FALSE(olk::find(none, 'a').has_value());
+    EXPECT_FALSE(olk::find(none, "ab").has_value());
+    EXPECT_EQ(olk::hashMSCS(none), 5381u);
+    EXPECT_EQ(olk::toUpperLatin(none), "");
+    EXPECT_EQ(olk::toUtf8(std::u16string_view()), "");
+    olk::Regex emptyMatch("x*");
+    const auto m = emptyMatch.find(none);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->position(), 0u);
+    EXPECT_EQ(emptyMatch.matches(none).size(), 1u);
+    EXPECT_EQ(emptyMatch.replace(none, "-"), "-");
+    EXPECT_FALSE(olk::Regex("a").find(none));
 }
 
 TEST(CppRegex, CopiesCompileTheirOwnObject) {
