@@ -95,6 +95,13 @@ const StepCase kGroups[] = {
     // leave its frame changed for the inner iterations still backtracking.
     matchOf("^(?:(?:xb|cc|xx)*x)+.$", "", "xbccxxx", {{0, 7}}),
     matchOf("((?:xx)*x)+.", "", "xxxxx", {{0, 5}, {3, 1}}),
+    // An option set inside a repeated group does not reach back to the
+    // part of the group before it in the next iteration.
+    matchOf("(a(?i)b)+", "", "abAb", {{0, 2}, {0, 2}}),
+    matchOf("(?:c|a(?i)b)+", "", "abC", {{0, 2}}),
+    noMatch("(?:a(?i)b){2}", "", "abAB"),
+    matchOf("(?:.(?-s)x)+", "s", "\nx\nx", {{0, 4}}),
+    matchOf("(?i:a(?-i)b)+", "", "Abab", {{0, 4}}),
 };
 INSTANTIATE_TEST_SUITE_P(Groups, StepCases, ::testing::ValuesIn(kGroups));
 

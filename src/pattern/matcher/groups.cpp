@@ -239,7 +239,12 @@ MatchOutcome iterateOrLeave(const uint8_t* position, int32_t remaining, OlkMatch
                             OlkCaptureSlot* slot) {
     OlkGroupFrame& frame = ctx->groups[shape.group];
     const OlkRegexNode& open = ctx->nodes[shape.open];
-    if (open.kind == NodeOptionGroup) ctx->options = static_cast<uint32_t>(open.extra);
+    // Every iteration starts with the options written before the group:
+    // an option an earlier iteration set inside it applies only to what
+    // follows it in the pattern.  The end node holds the options in force
+    // at the group's "(".
+    const int32_t optionsAtStart = open.kind == NodeOptionGroup ? open.extra : ctx->nodes[shape.end].extent;
+    ctx->options = static_cast<uint32_t>(optionsAtStart);
     OlkCaptureSlot kept{};
     if (slot != nullptr) kept = *slot;
     if (frame.minRemaining <= 0 && shape.lazy) {
