@@ -110,6 +110,24 @@ void repeatGroup(CompileState& s, int32_t min) {
     if (min < 1) s.lastConstruct = -1;
 }
 
+bool isLazy(const Bounds& b) { return *b.next == '?'; }
+
+// Steps past the quantifier and its lazy "?", noting where it ended and the
+// options in force there.
+void passQuantifier(CompileState& s, const Bounds& b) {
+    s.pos = isLazy(b) ? b.next + 1 : b.next;
+    s.quantifierEnd = s.pos;
+    s.quantifierEndOptions = s.options;
+}
+
+bool appendRepeat(CompileState& s, const Bounds& b) {
+    OlkRegexNode* repeat = appendNode(s, isLazy(b) ? NodeLazyRepeat : NodeGreedyRepeat);
+    if (repeat == nullptr) return false;
+    repeat->value = b.min;
+    repeat->extent = b.max;
+    return true;
+}
+
 struct Count {
     int32_t min;
     int32_t max;
@@ -141,10 +159,8 @@ bool foldIntoRepeat(CompileState& s, const Bounds& b) {
     const int32_t last = s.nodeCount - 1;
     OlkRegexNode& repeat = s.nodes[last];
     const Count before{repeat.value, repeat.extent, repeat.kind == NodeLazyRepeat};
-    const Count added{b.min, b.max, *b.next == '?'};
-    s.pos = added.lazy ? b.next + 1 : b.next;
-    s.quantifierEnd = s.pos;
-    s.quantifierEndOptions = s.options;
+    const Count added{b.min, b.max, isLazy(b)};
+    passQuantifier(s, b);
     bool lazy = false;
     if (actsAsOneRepeat(before, added, &lazy) || s.nodes[last - 1].kind != NodeShorthand) {
         repeat.value = saturatingAdd(before.min, added.min);
@@ -152,12 +168,7 @@ bool foldIntoRepeat(CompileState& s, const Bounds& b) {
         repeat.kind = lazy ? NodeLazyRepeat : NodeGreedyRepeat;
         return true;
     }
-    if (!emitAtom(s, NodeShorthand, s.nodes[last - 1].value)) return false;
-    OlkRegexNode* second = appendNode(s, added.lazy ? NodeLazyRepeat : NodeGreedyRepeat);
-    if (second == nullptr) return false;
-    second->value = added.min;
-    second->extent = added.max;
-    return true;
+    return emitAtom(s, NodeShorthand, s.nodes[last - 1].value) && appendRepeat(s, b);
 }
 
 }  // namespace
@@ -194,13 +205,8 @@ bool compileQuantifier(CompileState& s) {
         fromRun = true;
     }
     const int32_t operand = s.nodeCount - 1;
-    OlkRegexNode* repeat = appendNode(s, *b.next == '?' ? NodeLazyRepeat : NodeGreedyRepeat);
-    if (repeat == nullptr) return false;
-    repeat->value = b.min;
-    repeat->extent = b.max;
-    s.pos = *b.next == '?' ? b.next + 1 : b.next;
-    s.quantifierEnd = s.pos;
-    s.quantifierEndOptions = s.options;
+    if (!appendRepeat(s, b)) return false;
+    passQuantifier(s, b);
     updateRequiredLiteral(s, operand, fromRun, b.min);
     // An assertion holds as often as it holds once; the matcher only skips
     // a repeat with minimum 0 behind one.
