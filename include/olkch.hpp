@@ -239,10 +239,10 @@ inline std::u16string toUtf16(std::string_view utf8) {
 }
 
 inline std::string toUtf8(std::u16string_view utf16) {
+    if (utf16.empty()) return std::string();  // its data may be null, which the C function refuses
     std::string out(utf16.size() * 3, '\0');  // never more than three bytes per unit
     uint32_t consumed = static_cast<uint32_t>(utf16.size());
     uint32_t written = static_cast<uint32_t>(out.size());
-    if (utf16.empty()) return std::string();
     detail::check(olksConvertUTF_16u8u(reinterpret_cast<const uint16_t*>(utf16.data()), &consumed,
                                        reinterpret_cast<uint8_t*>(out.data()), &written, 0));
     out.resize(written);
