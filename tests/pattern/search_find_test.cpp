@@ -273,7 +273,7 @@ TEST(StartFilter, EveryPatternAndSubjectGivesThePlainResult) {
     const char* const patterns[] = {
         "[\\w.+-]+@\\w+",  "[a-c]+x",     "\\d+",         "(?:ab|cd)+e", "(a|b?)c",     "(?i)AB|x",
         "a(?i)b|C",        "[^a]b",       "\\W\\w",       "\\s*x",       "(?:x|)y",     "(\\d)\\1",
-        "\\bab",           "[\xC3\xA9]x", "\xC3\xA9|\xA9", "\xA9a",      "[\x80-\xBF]", "\\S+",
+        "\\bab",           "[\xC3\xA9]x", "\xC3\xA9|\xA9", "\xA9" "a",      "[\x80-\xBF]", "\\S+",
         ".a",              "(?:(?:1|2)3){2}", "[a-z]+ing", "\\w+://\\S+",  "x{0}y",      "(?=a)ab",
         "\\p{Greek}+",      "\\p{L}\\d",      "\\x{E9}a",       "[\\p{Lu}x]b",  "\\P{L}",
         "\\b(\\w+) \\1\\b", "\\b\\w", "\\b[ab]+c",     "[a-z]+ing",   "[a-c]+bc",    "\\w+\\d",
@@ -282,8 +282,8 @@ TEST(StartFilter, EveryPatternAndSubjectGivesThePlainResult) {
         "(\\d|ab)x",      "\\d(?:ab|c)d",  ".*x*",  ".*x?a",  "[a-c]+x?",  "[a-c]+x*b",
         ".*",              ".*ab",        ".+b.*",        ".*\nx",      "(?:.*)cd",    ".*ing|x",
     };
-    const std::string subjects[] = {"", "ab cd abe cdcde x@y.z", "aaab1cx 12 34", "\xC3\xA9x \x80\xA9a b\n\nab",
-                                    "The SINGing 12:xyz://q", "yy xy 11 22 23 1323 ab\tx", "ACB cab AB", "ab\n\nxab\n", "\n", "1.2.3.4 12.34.56.789 255.255.0.1 1234.5.6.7 9.9.9 abx 1x 1abd 2cd abc bac ab:c", "sing singing bing ab ab abab cc aab abc", "\xCE\xBB\xCF\x8C\xCE\xB3 a1 \xC3\xA9a Xb \xB5\xC3"};
+    const std::string subjects[] = {"", "ab cd abe cdcde x@y.z", "aaab1cx 12 34", "\xC3\xA9x \x80\xA9" "a b\n\nab",
+                                    "The SINGing 12:xyz://q", "yy xy 11 22 23 1323 ab\tx", "ACB cab AB", "ab\n\nxab\n", "\n", "1.2.3.4 12.34.56.789 255.255.0.1 1234.5.6.7 9.9.9 abx 1x 1abd 2cd abc bac ab:c", "sing singing bing ab ab abab cc aab abc", "\xCE\xBB\xCF\x8C\xCE\xB3 a1 \xC3\xA9" "a Xb \xB5\xC3"};
     for (const char* pattern : patterns)
         for (const char* options : {"", "g", "i", "gi", "gs"})
             for (int32_t format : {0, 1})
@@ -369,7 +369,7 @@ TEST(StartFilter, AssertionsOptionsAndBudgetsGiveThePlainResult) {
         run + "c" + run + "cx",
         "a\nab\n\nxb\nc ax\n",
         "AB ab Ab CAX cax 12.3 1.2 11 ab: abcd:",
-        "\xC3\xA9x \xA9x \xC3\xA9\xC3\xA9b \xCE\xBB\xCE\xBBx",
+        "\xC3\xA9x \xA9x \xC3\xA9\xC3\xA9" "b \xCE\xBB\xCE\xBBx",
         std::string(280, 'b') + "\n" + run + "ing\n" + run + "x",
         " \n\t\n" + std::string(270, ' ') + "\n",
     };
