@@ -45,6 +45,31 @@ enum {
     olkResultFieldTruncated = 27      /* a field was cut to its slot's capacity */
 };
 
+/* A short English text for a status code, for messages; "unknown status" for
+ * a value that is not one of the codes above.  Header-only, so it costs no
+ * export. */
+static inline const char* olkResultText(OlkResult result) {
+    switch (result) {
+        case olkResultOk: return "success";
+        case olkResultSize: return "a count, capacity or length is below 1";
+        case olkResultBadArg: return "an argument is outside its set of values";
+        case olkResultNullPtr: return "a required pointer is null";
+        case olkResultNegativeLength: return "a length is negative or a range reaches outside its string";
+        case olkResultRegExpEscape: return "malformed escape in the pattern";
+        case olkResultRegExpClass: return "malformed bracket class in the pattern";
+        case olkResultBadGroupRef: return "reference to a group that does not exist";
+        case olkResultRegExpGroup: return "parenthesis or group error in the pattern";
+        case olkResultRegExpQuantifier: return "quantifier with nothing to repeat, or bad repeat bounds";
+        case olkResultMatchLimit: return "the match limit was reached";
+        case olkResultNotPattern: return "the object holds no compiled pattern";
+        case olkResultRegExpOption: return "unknown option letter";
+        case olkResultSpansTruncated: return "the span array could not take every group";
+        case olkResultSlotsExhausted: return "every output slot was filled and text remains";
+        case olkResultFieldTruncated: return "a field was cut to its slot's capacity";
+        default: return "unknown status";
+    }
+}
+
 /* The constant version record returned by olkchGetLibVersion. */
 typedef struct OlkVersionInfo {
     int32_t major;

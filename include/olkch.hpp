@@ -46,26 +46,8 @@ enum class Status : int32_t {
     FieldTruncated = olkResultFieldTruncated,
 };
 
-constexpr std::string_view statusMessage(Status status) noexcept {
-    switch (status) {
-        case Status::Ok: return "success";
-        case Status::Size: return "a count, capacity or length is below 1";
-        case Status::BadArg: return "an argument is outside its set of values";
-        case Status::NullPtr: return "a required pointer is null";
-        case Status::NegativeLength: return "a length is negative or a range reaches outside its string";
-        case Status::RegExpEscape: return "malformed escape in the pattern";
-        case Status::RegExpClass: return "malformed bracket class in the pattern";
-        case Status::BadGroupRef: return "reference to a group that does not exist";
-        case Status::RegExpGroup: return "parenthesis or group error in the pattern";
-        case Status::RegExpQuantifier: return "quantifier with nothing to repeat, or bad repeat bounds";
-        case Status::MatchLimit: return "the match limit was reached";
-        case Status::NotPattern: return "the object holds no compiled pattern";
-        case Status::RegExpOption: return "unknown option letter";
-        case Status::SpansTruncated: return "the span array could not take every group";
-        case Status::SlotsExhausted: return "every output slot was filled and text remains";
-        case Status::FieldTruncated: return "a field was cut to its slot's capacity";
-    }
-    return "unknown status";
+inline std::string_view statusMessage(Status status) noexcept {
+    return olkResultText(static_cast<OlkResult>(status));
 }
 
 constexpr bool isError(Status status) noexcept { return static_cast<int32_t>(status) < 0; }

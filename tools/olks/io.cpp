@@ -39,26 +39,6 @@ int fail(const char* format, ...) {
     return kExitError;
 }
 
-const char* statusName(int32_t status) {
-    switch (status) {
-        case olkResultOk: return "ok";
-        case olkResultSize: return "size below 1";
-        case olkResultBadArg: return "bad argument";
-        case olkResultNullPtr: return "null pointer";
-        case olkResultNegativeLength: return "negative length or range outside the string";
-        case olkResultRegExpEscape: return "malformed escape";
-        case olkResultRegExpClass: return "malformed bracket class";
-        case olkResultBadGroupRef: return "reference to a group that does not exist";
-        case olkResultRegExpGroup: return "parenthesis or group error";
-        case olkResultRegExpQuantifier: return "quantifier error";
-        case olkResultMatchLimit: return "match limit reached";
-        case olkResultNotPattern: return "not a compiled pattern";
-        case olkResultRegExpOption: return "unknown option letter";
-        case olkResultSpansTruncated: return "span array too small";
-        case olkResultSlotsExhausted: return "output slots exhausted";
-        case olkResultFieldTruncated: return "field truncated";
-        default: return "unknown status";
-    }
-}
+const char* statusName(int32_t status) { return olkResultText(status); }
 
 }  // namespace olks
