@@ -4,7 +4,7 @@
 #include "pattern/matcher/char_tests.h"
 #include "pattern/matcher/match_context.h"
 #include "pattern/search/literals.h"
-#include "pattern/search/program_facts.h"
+#include "pattern/plan/search_plan.h"
 #include "pattern/search/search.h"
 #include "pattern/search/start_filter.h"
 
@@ -13,27 +13,28 @@ namespace {
 
 struct SearchRun {
     OlkPatternState* state;
+    PlanView plan;
     OlkMatchContext ctx;
     const uint8_t* start;  // the working text
     int32_t length;
-    Anchoring anchoring;
     StartFilter filter;
 };
 
 int32_t smaller(int32_t a, int32_t b) { return a < b ? a : b; }
 
-bool ignoresCase(uint32_t options) { return (options & kOptIgnoreCase) != 0; }
+bool ignoresCase(int32_t options) { return (options & kOptIgnoreCase) != 0; }
 
 // The budget ran out somewhere if the guard fell below 0 or the matcher
 // flagged a pruned path; either way no result of this search is final.
 bool budgetRanOut(const OlkMatchContext& ctx) { return ctx.depthGuard < 0 || ctx.budgetRanOut != 0; }
 
 // With a start filter the matcher runs only at candidate positions, each
-// as a one-position attempt; the positions skipped are ones where the first
-// construct fails at once.
+// as a one-position attempt; the positions skipped are ones where the
+// attempt fails, cheaply.
 MatchOutcome attempt(SearchRun& run, const uint8_t* position, int32_t remaining) {
-    if (!run.filter.active)
-        return matchAttempt(position, remaining, &run.ctx, run.anchoring.startMode, run.anchoring.firstSeparator);
+    const int32_t firstSeparator = run.plan.core->firstSeparator;
+    if (!run.filter.active())
+        return matchAttempt(position, remaining, &run.ctx, run.plan.core->startMode, firstSeparator);
     const uint8_t* end = position + remaining;
     const uint8_t* p = nextStartCandidate(run.filter, position, end);
     while (p != nullptr) {
@@ -46,60 +47,88 @@ MatchOutcome attempt(SearchRun& run, const uint8_t* position, int32_t remaining)
             p = nextStartCandidate(run.filter, p + 1, end);
             continue;
         }
-        const MatchOutcome outcome = matchAttempt(p, static_cast<int32_t>(end - p), &run.ctx, kStartAtFirstOnly,
-                                                  run.anchoring.firstSeparator);
+        const MatchOutcome outcome =
+            matchAttempt(p, static_cast<int32_t>(end - p), &run.ctx, kStartAtFirstOnly, firstSeparator);
         if (outcome != NoMatch) return outcome;
         p = nextStartCandidate(run.filter, p + 1, end);
     }
     return NoMatch;
 }
 
-void cutAfterRequiredLiteral(SearchRun& run) {
-    const PatternHeader& header = run.state->header;
-    if (header.requiredLiteral < 0) return;
+// The literal every match ends with, and node 0 for the leading-literal
+// jump, as the plan prepared them (or plainly, without a plan body).
+LiteralScan requiredLiteralScan(const SearchRun& run) {
     const OlkRegexNode* nodes = run.state->nodes();
-    if (!requiredLiteralCutIsSafe(nodes, header.nodeCount)) return;
-    const OlkRegexNode& node = nodes[header.requiredLiteral];
-    LiteralBytes literal;
-    literalBytes(node, &literal);
-    const int32_t last = findLastLiteral(run.start, run.length, literal, ignoresCase(node.extra));
-    run.length = last < 0 ? 0 : last + literal.length;
+    if (run.plan.body != nullptr && run.plan.body->tail.node == run.state->header.requiredLiteral)
+        return scanOf(nodes, run.plan.body->tail);
+    const OlkRegexNode& node = nodes[run.state->header.requiredLiteral];
+    return plainScanOf(node, ignoresCase(node.extra));
+}
+
+LiteralScan leadingLiteralScan(const SearchRun& run) {
+    if (run.plan.body != nullptr && run.plan.body->lead.node == 0) return scanOf(run.state->nodes(), run.plan.body->lead);
+    return plainScanOf(run.state->nodes()[0], ignoresCase(run.state->header.options));
+}
+
+bool requiredLiteralCut(const SearchRun& run) {
+    return run.state->header.requiredLiteral >= 0 && (run.plan.core->flags & kPlanCutIsSafe);
+}
+
+bool leadingLiteralJump(const SearchRun& run) {
+    if (run.state->header.searchShortcut != kShortcutLeadingLiteral) return false;
+    return run.ctx.textFormat != kTextFormatUtf8 || (run.plan.core->flags & kPlanLeadStartsAnywhereInUtf8);
+}
+
+void cutAfterRequiredLiteral(SearchRun& run) {
+    const LiteralScan scan = requiredLiteralScan(run);
+    const int32_t last = findLastLiteral(run.start, run.length, scan);
+    run.length = last < 0 ? 0 : last + scan.literal.length;
 }
 
 void jumpToLeadingLiteral(SearchRun& run) {
-    const OlkRegexNode& node = run.state->nodes()[0];
-    if (!literalMayStartAnywhere(node, run.state->header.textFormat)) return;
-    LiteralBytes literal;
-    literalBytes(node, &literal);
-    const int32_t first = findFirstLiteral(run.start, run.length, literal, ignoresCase(run.state->header.options));
+    const int32_t first = findFirstLiteral(run.start, run.length, leadingLiteralScan(run));
     if (first < 0) return;
     run.start += first;
     run.length -= first;
 }
 
+// The cut and the jump of a program whose leading literal is its required
+// literal: the first occurrence, then the last one at or after it.  The
+// same working text as the cut followed by the jump, in one pass.
+void cutAndJumpAtOnce(SearchRun& run) {
+    const LiteralScan scan = leadingLiteralScan(run);
+    const int32_t first = findFirstLiteral(run.start, run.length, scan);
+    if (first < 0) {
+        run.length = 0;
+        return;
+    }
+    const int32_t last = findLastLiteral(run.start + first, run.length - first, scan);
+    run.start += first;
+    run.length = last + scan.literal.length;
+}
+
 // A plain alternation of literals answered without the matcher; false when
 // the shortcut does not apply to this text format.
 bool answerLiteralAlternatives(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans) {
+    if (run.ctx.textFormat == kTextFormatUtf8 && !(run.plan.core->flags & kPlanAlternativesStartAnywhereInUtf8))
+        return false;
     const OlkRegexNode* nodes = run.state->nodes();
     const int32_t nodeCount = run.state->header.nodeCount;
-    for (int32_t i = 0; i < nodeCount; i += 2)
-        if (isLiteralNode(nodes[i]) && !literalMayStartAnywhere(nodes[i], run.state->header.textFormat)) return false;
     const bool ignoreCase = ignoresCase(run.state->header.options);
     int32_t bestPosition = -1;
     int32_t bestLength = 0;
     for (int32_t i = 0; i < nodeCount; i += 2) {
         if (!isLiteralNode(nodes[i])) continue;
-        LiteralBytes literal;
-        literalBytes(nodes[i], &literal);
+        const LiteralScan scan = plainScanOf(nodes[i], ignoreCase);
         // Only an occurrence before the best one can win; in 64 bits, since
         // that bound passes INT32_MAX for a long literal near the text's end.
-        const int64_t reach = int64_t{bestPosition} + literal.length - 1;
+        const int64_t reach = int64_t{bestPosition} + scan.literal.length - 1;
         const int32_t searchLength =
             bestPosition < 0 || reach > run.length ? run.length : static_cast<int32_t>(reach);
-        const int32_t position = findFirstLiteral(run.start, searchLength, literal, ignoreCase);
+        const int32_t position = findFirstLiteral(run.start, searchLength, scan);
         if (position >= 0 && (bestPosition < 0 || position < bestPosition)) {
             bestPosition = position;
-            bestLength = literal.length;
+            bestLength = scan.literal.length;
         }
     }
     *numSpans = bestPosition < 0 ? 0 : 1;
@@ -165,7 +194,7 @@ GlobalCollector collectorFor(int32_t slotCount, GlobalSpans perMatch, OlkMatchSp
 MatchOutcome tryNonEmptyAt(SearchRun& run, const uint8_t* s, int32_t remaining) {
     run.ctx.requireNonEmpty = 1;
     const MatchOutcome outcome =
-        matchAttempt(s, remaining, &run.ctx, kStartAtFirstOnly, run.anchoring.firstSeparator);
+        matchAttempt(s, remaining, &run.ctx, kStartAtFirstOnly, run.plan.core->firstSeparator);
     run.ctx.requireNonEmpty = 0;
     return outcome;
 }
@@ -211,32 +240,53 @@ OlkResult globalSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans, G
     return truncated ? olkResultSpansTruncated : olkResultOk;
 }
 
+// The shortcuts of the plan narrow the working text (or answer the search),
+// then the single or the global search runs.
+OlkResult runSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans, GlobalSpans perMatch) {
+    const PatternHeader& header = run.state->header;
+    const bool global = (header.options & kOptGlobal) != 0;
+    const bool jump = leadingLiteralJump(run);
+    if (jump && requiredLiteralCut(run) && (run.plan.core->flags & kPlanCutAndJumpShareLiteral)) {
+        cutAndJumpAtOnce(run);
+    } else {
+        if (requiredLiteralCut(run)) cutAfterRequiredLiteral(run);
+        if (header.searchShortcut == kShortcutLiteralAlternatives && !global &&
+            answerLiteralAlternatives(run, spans, numSpans))
+            return olkResultOk;
+        if (jump) jumpToLeadingLiteral(run);
+    }
+    startFilterFor(run.plan, run.ctx, &run.filter);
+    return global ? globalSearch(run, spans, numSpans, perMatch) : singleSearch(run, spans, numSpans);
+}
+
+PlanView planFor(OlkPatternState* state, PlanSource source, PlanCore* local) {
+    if (source == PlanSource::NoPrefilters) {
+        makeSearchPlan(*state, false, local, nullptr, 0);
+        return PlanView{local, nullptr};
+    }
+    if (source == PlanSource::MadeNow) storeSearchPlan(state);
+    return storedSearchPlan(state, local);
+}
+
 }  // namespace
 
 OlkResult searchPatternWith(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,
-                            int32_t* numSpans, GlobalSpans perMatch, bool startFilter) {
+                            int32_t* numSpans, GlobalSpans perMatch, PlanSource source) {
     if (*numSpans < 1) return olkResultSize;
     if (state->header.marker != kPatternMarker) return olkResultNotPattern;
     SearchRun run;
     run.state = state;
+    PlanCore local;
+    run.plan = planFor(state, source, &local);
     initMatchContext(&run.ctx, state, src);
     run.start = src;
     run.length = srcLen;
-    cutAfterRequiredLiteral(run);
-    const bool global = (state->header.options & kOptGlobal) != 0;
-    const int32_t shortcut = state->header.searchShortcut;
-    if (shortcut == kShortcutLiteralAlternatives && !global && answerLiteralAlternatives(run, spans, numSpans))
-        return olkResultOk;
-    if (shortcut == kShortcutLeadingLiteral) jumpToLeadingLiteral(run);
-    run.anchoring = anchoringOf(state->nodes(), state->header.nodeCount, static_cast<uint32_t>(state->header.options));
-    run.filter.active = false;
-    if (startFilter) buildStartFilter(state, &run.ctx, run.anchoring.startMode, &run.filter);
-    return global ? globalSearch(run, spans, numSpans, perMatch) : singleSearch(run, spans, numSpans);
+    return runSearch(run, spans, numSpans, perMatch);
 }
 
 OlkResult searchPattern(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,
                         int32_t* numSpans, GlobalSpans perMatch) {
-    return searchPatternWith(src, srcLen, state, spans, numSpans, perMatch, true);
+    return searchPatternWith(src, srcLen, state, spans, numSpans, perMatch, PlanSource::Stored);
 }
 
 OlkResult olksRegExpFind_8u(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,

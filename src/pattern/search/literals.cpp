@@ -24,25 +24,24 @@ int32_t scanWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& li
 
 }  // namespace
 
-bool isLiteralNode(const OlkRegexNode& node) { return node.kind == NodeChar || node.kind == NodeString; }
-
-void literalBytes(const OlkRegexNode& node, LiteralBytes* out) {
-    out->single = static_cast<uint8_t>(node.value);
-    if (node.kind == NodeChar) {
-        out->bytes = &out->single;
-        out->length = 1;
-    } else if (node.kind == NodeString) {
-        out->bytes = node.data;
-        out->length = node.extent;
-    } else {
-        out->bytes = nullptr;
-        out->length = 0;
-    }
+LiteralScan scanOf(const OlkRegexNode* nodes, const LiteralRole& role) {
+    LiteralScan scan{{nullptr, 0}, role.ignoreCase != 0, role.ignoreCase != 0 ? &role.caseBlind : nullptr};
+    literalBytes(nodes[role.node], &scan.literal);
+    return scan;
 }
 
-int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralBytes& literal, bool ignoreCase) {
+LiteralScan plainScanOf(const OlkRegexNode& node, bool ignoreCase) {
+    LiteralScan scan{{nullptr, 0}, ignoreCase, nullptr};
+    literalBytes(node, &scan.literal);
+    return scan;
+}
+
+int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralScan& scan) {
+    const LiteralBytes& literal = scan.literal;
     if (literal.length < 1 || len < literal.length) return -1;
-    if (ignoreCase) return scanWithoutCase(text, len, literal, 0, 1);
+    if (scan.ignoreCase && scan.caseBlind != nullptr)
+        return kernels::findFirstCaseBlind(text, len, literal.bytes, *scan.caseBlind);
+    if (scan.ignoreCase) return scanWithoutCase(text, len, literal, 0, 1);
     int32_t index = -1;
     if (literal.length == 1)
         olksFindC_8u(text, len, literal.bytes[0], &index);
@@ -51,9 +50,12 @@ int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralBytes& l
     return index;
 }
 
-int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralBytes& literal, bool ignoreCase) {
+int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralScan& scan) {
+    const LiteralBytes& literal = scan.literal;
     if (literal.length < 1 || len < literal.length) return -1;
-    if (ignoreCase) return scanWithoutCase(text, len, literal, len - literal.length, -1);
+    if (scan.ignoreCase && scan.caseBlind != nullptr)
+        return kernels::findLastCaseBlind(text, len, literal.bytes, *scan.caseBlind);
+    if (scan.ignoreCase) return scanWithoutCase(text, len, literal, len - literal.length, -1);
     int32_t index = -1;
     if (literal.length == 1)
         olksFindRevC_8u(text, len, literal.bytes[0], &index);

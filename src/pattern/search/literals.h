@@ -3,23 +3,34 @@
 
 #include <cstdint>
 
-#include "pattern/program.h"
+#include "pattern/plan/program_facts.h"
+#include "pattern/plan/search_plan.h"
 
 namespace olk {
 
-// The bytes of a NodeChar or NodeString; length 0 for any other node.
-struct LiteralBytes {
-    const uint8_t* bytes;
-    int32_t length;
-    uint8_t single;  // storage for a NodeChar's byte
+// A literal as the search looks for it: without case, with its prepared
+// case-blind form when the plan has one, else by the plain byte loop.
+struct LiteralScan {
+    LiteralBytes literal;
+    bool ignoreCase;
+    const kernels::CaseBlindLiteral* caseBlind;
 };
 
-bool isLiteralNode(const OlkRegexNode& node);
-void literalBytes(const OlkRegexNode& node, LiteralBytes* out);
+// The scan of the literal node `role` names (which must be a literal).
+LiteralScan scanOf(const OlkRegexNode* nodes, const LiteralRole& role);
+// The scan of a literal node without a prepared form.
+LiteralScan plainScanOf(const OlkRegexNode& node, bool ignoreCase);
 
 // First (Last) position of the literal in text[0, len), or -1.  Without case
 // the bytes 'a'..'z' compare equal to 'A'..'Z'; no other byte is folded.
-int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralBytes& literal, bool ignoreCase);
-int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralBytes& literal, bool ignoreCase);
+int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralScan& scan);
+int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralScan& scan);
+
+inline int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralBytes& literal, bool ignoreCase) {
+    return findFirstLiteral(text, len, LiteralScan{literal, ignoreCase, nullptr});
+}
+inline int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralBytes& literal, bool ignoreCase) {
+    return findLastLiteral(text, len, LiteralScan{literal, ignoreCase, nullptr});
+}
 
 }  // namespace olk

@@ -1,53 +1,37 @@
-// A start-position filter: the bytes a match can begin with, worked out
-// from the program's first consuming constructs, so the search calls the
-// matcher only where a match could start.  It never changes a result: it
-// skips only positions where the first construct fails at once.
+// The start-position filter of one search: the plan's filter part with the
+// decisions that depend on this search's budget and text format, and the
+// scans that find the next position where a match could start.  It never
+// changes a result: it skips only positions where the attempt fails, and
+// only where that failure is cheap (see plan/skip_bounds.h).
 #pragma once
 
 #include <cstdint>
 
 #include "pattern/matcher/match_context.h"
+#include "pattern/plan/search_plan.h"
 #include "pattern/search/literals.h"
 
 namespace olk {
 
 struct StartFilter {
-    bool active;
-    bool literal;  // scan for `firstLiteral` rather than the byte set
-    LiteralBytes firstLiteral;
-    uint64_t bytes[4];  // bitmap of the possible first bytes
-    // The program begins with a repeat (minimum 1) of a class or shorthand
-    // followed by the literal `runLiteral`: a match from inside a run of
-    // class bytes needs that literal to start inside the run or right after.
-    bool skipRuns;
-    LiteralBytes runLiteral;
-    // The program begins with "\b" and every first byte is a word byte: a
-    // match starts only where a word starts.
-    bool wordStarts;
-    // Every match has the byte `requiredByte` at an offset from its start
-    // between the two bounds (the constructs before it have bounded widths).
-    bool hasRequiredByte;
-    uint8_t requiredByte;
-    int32_t requiredMinOffset;
-    int32_t requiredMaxOffset;
-    int64_t requiredPathCost;  // budget units an attempt holds on its way there
-    // A program that begins with the leading-wildcard marker can start only
-    // at line starts; when ".*" and a literal follow, only at the start of a
-    // line that holds the literal.
-    bool lineStarts;
-    bool lineLiteral;
-    bool lineLiteralIgnoresCase;
-    LiteralBytes lineLiteralBytes;
+    const FilterPlan* plan;  // null: the filter is off
     const uint8_t* subjectStart;
-    int32_t budget;
+    LiteralScan lead;        // with kFilterLeadLiteral
+    LiteralBytes runLiteral; // with kFilterRuns
+    LiteralScan line;        // with kFilterLineLiteral
+    bool requiredByte;
+    int64_t longestRun;   // longest run of class bytes skipped unseen
+    int64_t longestLine;  // longest line skipped unseen
 
-    bool has(uint8_t b) const { return (bytes[b >> 6] >> (b & 63)) & 1; }
+    bool active() const { return plan != nullptr; }
+    bool has(uint8_t b) const { return plan->bytes.has(b); }
 };
 
-// Fills the filter for a search with this context and start mode; leaves it
-// inactive when the first bytes cannot be told or the filter could change
-// what the attempt loop reports.
-void buildStartFilter(const OlkPatternState* state, OlkMatchContext* ctx, int32_t startMode, StartFilter* filter);
+// Sets the filter up for a search with this plan and context; leaves it
+// off when the plan has none, the text format rules it out, or the budget
+// is too small for skipped positions to be sure to fail without running
+// out of it.
+void startFilterFor(const PlanView& plan, const OlkMatchContext& ctx, StartFilter* filter);
 
 // Whether the required byte, if any, lies where a match from p needs it.
 bool requiredByteFits(const StartFilter& filter, const uint8_t* p, const uint8_t* end);

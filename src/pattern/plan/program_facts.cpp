@@ -1,4 +1,6 @@
-#include "pattern/search/program_facts.h"
+#include "pattern/plan/program_facts.h"
+
+#include <bit>
 
 #include "pattern/matcher/match_context.h"
 #include "pattern/pattern_state.h"
@@ -15,12 +17,6 @@ bool dependsOnTextAfterTheCut(const OlkRegexNode& node) {
     return node.kind == NodeAssert && (node.value == '$' || node.value == 'Z');
 }
 
-int32_t firstTopLevelSeparator(const OlkRegexNode* nodes, int32_t nodeCount) {
-    for (int32_t i = 0; i < nodeCount; ++i)
-        if (nodes[i].kind == NodeAlternate && nodes[i].value == 0) return i;
-    return nodeCount;
-}
-
 int32_t startModeOfAssertion(int32_t assertion, uint32_t options) {
     if (assertion == 'A' || assertion == 'G') return kStartAtFirstOnly;
     if (assertion == '^') return (options & kOptMultiLine) ? kStartAtLineStarts : kStartAtFirstOnly;
@@ -28,6 +24,26 @@ int32_t startModeOfAssertion(int32_t assertion, uint32_t options) {
 }
 
 }  // namespace
+
+void literalBytes(const OlkRegexNode& node, LiteralBytes* out) {
+    static_assert(std::endian::native == std::endian::little, "a NodeChar's byte is its value's first byte");
+    if (node.kind == NodeChar) {
+        out->bytes = reinterpret_cast<const uint8_t*>(&node.value);
+        out->length = 1;
+    } else if (node.kind == NodeString) {
+        out->bytes = node.data;
+        out->length = node.extent;
+    } else {
+        out->bytes = nullptr;
+        out->length = 0;
+    }
+}
+
+int32_t firstTopLevelSeparator(const OlkRegexNode* nodes, int32_t nodeCount) {
+    for (int32_t i = 0; i < nodeCount; ++i)
+        if (nodes[i].kind == NodeAlternate && nodes[i].value == 0) return i;
+    return nodeCount;
+}
 
 bool requiredLiteralCutIsSafe(const OlkRegexNode* nodes, int32_t nodeCount) {
     for (int32_t i = 0; i < nodeCount; ++i)
@@ -37,7 +53,7 @@ bool requiredLiteralCutIsSafe(const OlkRegexNode* nodes, int32_t nodeCount) {
 
 bool literalMayStartAnywhere(const OlkRegexNode& literal, int32_t textFormat) {
     if (textFormat != kTextFormatUtf8) return true;
-    const uint8_t first = literal.kind == NodeChar ? static_cast<uint8_t>(literal.value) : literal.data[0];
+    const uint8_t first = firstLiteralByte(literal);
     return first < 0x80 || first > 0xBF;
 }
 
@@ -50,6 +66,11 @@ Anchoring anchoringOf(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t opt
     // match can then begin anywhere, a line start or not.
     if (nodeCount > 1 && isRepeatKind(nodes[1].kind) && nodes[1].value == 0) anchoring.startMode = kStartEverywhere;
     return anchoring;
+}
+
+bool mayBeSkipped(const OlkRegexNode* nodes, int32_t nodeCount, int32_t i) {
+    const int32_t repeat = i + constructSpan(nodes, i);
+    return repeat < nodeCount && isRepeatKind(nodes[repeat].kind) && nodes[repeat].value < 1;
 }
 
 }  // namespace olk

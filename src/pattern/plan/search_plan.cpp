@@ -1,0 +1,106 @@
+#include "pattern/plan/search_plan.h"
+
+#include <cstring>
+
+#include "pattern/matcher/match_context.h"
+#include "pattern/plan/filter_plan.h"
+#include "pattern/plan/program_facts.h"
+
+namespace olk {
+namespace {
+
+bool ignoresCase(int32_t options) { return (options & kOptIgnoreCase) != 0; }
+
+bool alternativesStartAnywhereInUtf8(const OlkRegexNode* nodes, int32_t nodeCount) {
+    for (int32_t i = 0; i < nodeCount; i += 2)
+        if (isLiteralNode(nodes[i]) && !literalMayStartAnywhere(nodes[i], kTextFormatUtf8)) return false;
+    return true;
+}
+
+// The cut looks for the required literal with its own case option, the
+// jump for node 0 with the pattern's.
+bool cutAndJumpShareLiteral(const OlkPatternState& state) {
+    const PatternHeader& header = state.header;
+    return header.searchShortcut == kShortcutLeadingLiteral && header.requiredLiteral == 0 &&
+           ignoresCase(state.nodes()[0].extra) == ignoresCase(header.options);
+}
+
+uint32_t coreFlags(const OlkPatternState& state) {
+    const OlkRegexNode* nodes = state.nodes();
+    const int32_t nodeCount = state.header.nodeCount;
+    uint32_t flags = 0;
+    const bool cutIsSafe = requiredLiteralCutIsSafe(nodes, nodeCount);
+    if (cutIsSafe) flags |= kPlanCutIsSafe;
+    if (nodeCount >= 1 && isLiteralNode(nodes[0]) && literalMayStartAnywhere(nodes[0], kTextFormatUtf8))
+        flags |= kPlanLeadStartsAnywhereInUtf8;
+    if (alternativesStartAnywhereInUtf8(nodes, nodeCount)) flags |= kPlanAlternativesStartAnywhereInUtf8;
+    if (cutIsSafe && cutAndJumpShareLiteral(state)) flags |= kPlanCutAndJumpShareLiteral;
+    return flags;
+}
+
+void makeBody(const OlkPatternState& state, int32_t startMode, PlanBody* body) {
+    std::memset(body, 0, sizeof *body);
+    const int32_t required = state.header.requiredLiteral;
+    body->lead = leadingLiteralRole(state);
+    body->tail = required >= 0 ? literalRole(state.nodes(), required, ignoresCase(state.nodes()[required].extra))
+                               : literalRole(state.nodes(), kNoNode, false);
+    planStartFilter(state, startMode, body->lead, &body->filter);
+}
+
+bool coreIsSound(const PlanCore& core, const PatternHeader& header) {
+    return core.tag == kPlanTag && core.nodeCount == header.nodeCount && core.startMode >= kStartEverywhere &&
+           core.startMode <= kStartAtFirstOnly && core.firstSeparator >= 0 && core.firstSeparator <= core.nodeCount;
+}
+
+bool refersToLiteral(const OlkPatternState& state, int32_t node) {
+    return node == kNoNode || (node >= 0 && node < state.header.nodeCount && isLiteralNode(state.nodes()[node]));
+}
+
+// The body the core names, if it lies in the capture slots the matcher
+// leaves alone and every node it refers to is a literal of the program.
+const PlanBody* soundBody(const OlkPatternState& state, const PlanCore& core) {
+    const int32_t slot = core.bodySlot;
+    if (slot < 1 || slot < state.header.captureSlotCount || slot >= kMaxGroups) return nullptr;
+    if (core.bodyBytes != static_cast<int32_t>(sizeof(PlanBody)) ||
+        static_cast<size_t>(kMaxGroups - slot) * sizeof(OlkCaptureSlot) < sizeof(PlanBody))
+        return nullptr;
+    const auto* body = reinterpret_cast<const PlanBody*>(reinterpret_cast<const uint8_t*>(&state) +
+                                                         kCaptureArrayOffset + slot * sizeof(OlkCaptureSlot));
+    const bool sound = refersToLiteral(state, body->lead.node) && refersToLiteral(state, body->tail.node) &&
+                       refersToLiteral(state, body->filter.runLiteralNode) &&
+                       refersToLiteral(state, body->filter.line.node);
+    return sound ? body : nullptr;
+}
+
+}  // namespace
+
+void makeSearchPlan(const OlkPatternState& state, bool prefilters, PlanCore* core, void* room, int32_t roomBytes) {
+    const Anchoring anchoring =
+        anchoringOf(state.nodes(), state.header.nodeCount, static_cast<uint32_t>(state.header.options));
+    *core = PlanCore{};
+    core->tag = kPlanTag;
+    core->nodeCount = state.header.nodeCount;
+    core->startMode = anchoring.startMode;
+    core->firstSeparator = anchoring.firstSeparator;
+    core->flags = coreFlags(state);
+    if (!prefilters || roomBytes < static_cast<int32_t>(sizeof(PlanBody))) return;
+    makeBody(state, anchoring.startMode, static_cast<PlanBody*>(room));
+    core->bodyBytes = sizeof(PlanBody);
+}
+
+void storeSearchPlan(OlkPatternState* state) {
+    const int32_t slot = state->header.captureSlotCount;
+    auto* core = reinterpret_cast<PlanCore*>(state->groups());
+    const int32_t roomBytes = (kMaxGroups - slot) * static_cast<int32_t>(sizeof(OlkCaptureSlot));
+    makeSearchPlan(*state, true, core, state->captures() + slot, roomBytes);
+    if (core->bodyBytes > 0) core->bodySlot = slot;
+}
+
+PlanView storedSearchPlan(OlkPatternState* state, PlanCore* fallback) {
+    const auto* core = reinterpret_cast<const PlanCore*>(state->groups());
+    if (coreIsSound(*core, state->header)) return PlanView{core, soundBody(*state, *core)};
+    makeSearchPlan(*state, false, fallback, nullptr, 0);
+    return PlanView{fallback, nullptr};
+}
+
+}  // namespace olk

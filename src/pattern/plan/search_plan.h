@@ -1,0 +1,120 @@
+// The search plan: everything a search derives from the compiled program
+// alone, made once by olksRegExpInit and read by every search.
+//
+// It lives in bytes of the object that no search otherwise reads or writes:
+// - the core in group-table entry 0 (group numbers start at 1, so the
+//   matcher never uses that entry);
+// - the body in the capture slots from the program's capture-slot count up
+//   to the last one (the matcher uses only the slots below that count).
+// A body that does not fit there (a pattern with close to 999 capturing
+// groups) is left out; the search then runs without prefilters, which
+// changes no result.  The plan holds no pointers, only node indexes, which
+// the search checks before it follows them.
+//
+// Settings changed after compilation keep it valid: what depends on the
+// text format is stored for both formats, and what depends on the match
+// limit is stored as a cost that the search compares with its budget.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "pattern/pattern_state.h"
+#include "pattern/plan/first_bytes.h"
+#include "pattern/plan/kernel_standins.h"
+
+namespace olk {
+
+inline constexpr uint32_t kPlanTag = 0x6E616C50;  // the bytes "Plan"
+
+enum PlanFlag : uint32_t {
+    kPlanCutIsSafe = 1u << 0,
+    // In UTF-8 text the leading literal (the alternatives' literals) may
+    // start wherever it occurs; in format 0 it always may.
+    kPlanLeadStartsAnywhereInUtf8 = 1u << 1,
+    kPlanAlternativesStartAnywhereInUtf8 = 1u << 2,
+    // The required-literal cut and the leading-literal jump look for the
+    // same literal, so one forward scan serves both.
+    kPlanCutAndJumpShareLiteral = 1u << 3,
+};
+
+struct PlanCore {
+    uint32_t tag;
+    int32_t nodeCount;  // of the program it was made for
+    int32_t startMode;
+    int32_t firstSeparator;
+    uint32_t flags;
+    int32_t bodySlot;  // first capture slot of the body; 0 when there is no body
+    int32_t bodyBytes;
+    int32_t reserved;
+};
+static_assert(sizeof(PlanCore) == sizeof(OlkGroupFrame), "the core fills group-table entry 0");
+
+inline constexpr int32_t kNoNode = -1;
+
+// A literal node the search looks for, with its prepared case-blind form.
+struct LiteralRole {
+    int32_t node;  // NodeChar or NodeString, or kNoNode
+    uint32_t ignoreCase;
+    kernels::CaseBlindLiteral caseBlind;
+};
+
+enum FilterFlag : uint32_t {
+    kFilterOn = 1u << 0,             // the first bytes are known
+    kFilterInUtf8 = 1u << 1,         // none is a continuation byte, so UTF-8 text may use them too
+    kFilterLeadLiteral = 1u << 2,    // candidates are the occurrences of the leading literal
+    kFilterRuns = 1u << 3,           // run skipping with `runLiteralNode`
+    kFilterRunLiteralOutside = 1u << 4,  // ... whose first byte the run's class never takes
+    kFilterWordStarts = 1u << 5,
+    kFilterRequiredByte = 1u << 6,
+    kFilterLineStarts = 1u << 7,
+    kFilterLineLiteral = 1u << 8,    // ... of lines that hold `line`
+};
+
+struct FilterPlan {
+    uint32_t flags;
+    // The program begins with a repeat (minimum 1) of a class or shorthand
+    // followed by this literal: a match from inside a run of class bytes
+    // needs the literal to start inside the run or right after it.
+    int32_t runLiteralNode;
+    // Every match has `requiredByte` between the two offsets from its start;
+    // an attempt holds `requiredPathCost` budget units on its way there.
+    int32_t requiredMinOffset;
+    int32_t requiredMaxOffset;
+    int32_t requiredPathCost;
+    uint32_t requiredByte;
+    // The program begins with ".*" and this literal: a match starts only on
+    // a line that holds it.
+    LiteralRole line;
+    uint32_t reserved;
+    ByteBitmap bytes;
+    kernels::ByteSetTable table;
+};
+
+struct PlanBody {
+    LiteralRole lead;  // node 0, found by the leading-literal jump and the filter
+    LiteralRole tail;  // the required literal, found by the cut
+    FilterPlan filter;
+};
+
+// Plain bytes without padding: a plan is the same whatever the memory held.
+static_assert(std::has_unique_object_representations_v<PlanCore>);
+static_assert(std::has_unique_object_representations_v<PlanBody>);
+
+struct PlanView {
+    const PlanCore* core;
+    const PlanBody* body;  // null: no prefilters
+};
+
+// Makes the plan of the compiled program in `state`: the core, and the body
+// into `room` when it holds `roomBytes` bytes and prefilters are wanted.
+void makeSearchPlan(const OlkPatternState& state, bool prefilters, PlanCore* core, void* room, int32_t roomBytes);
+
+// Writes the plan into the object (end of a successful compile).
+void storeSearchPlan(OlkPatternState* state);
+
+// The plan stored in the object after its checks; a core that fails them is
+// made again in `fallback`, without a body.
+PlanView storedSearchPlan(OlkPatternState* state, PlanCore* fallback);
+
+}  // namespace olk
