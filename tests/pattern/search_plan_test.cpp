@@ -32,9 +32,9 @@ TEST(SearchPlan, WhatTheCompilerPlansForEachKindOfProgram) {
     } cases[] = {
         // One literal: the cut and the jump share one scan; the filter looks for it.
         {"Sherlock", "", "plan everywhere separator=0 cut-safe lead-in-utf8 alternatives-in-utf8 cut-and-jump-share "
-                         "body-slot=1\nlead node=0\ntail node=0\nfilter on in-utf8 lead-literal [S]\n"},
+                         "literal-program body-slot=1\nlead node=0\ntail node=0\nfilter on in-utf8 lead-literal [S]\n"},
         {"sherlock", "i", "plan everywhere separator=0 cut-safe lead-in-utf8 alternatives-in-utf8 cut-and-jump-share "
-                          "body-slot=1\nlead node=0 caseless\ntail node=0 caseless\nfilter on in-utf8 lead-literal "
+                          "literal-program body-slot=1\nlead node=0 caseless\ntail node=0 caseless\nfilter on in-utf8 lead-literal "
                           "[Ss]\n"},
         // Run skipping; the '.' and the 'x' never occur inside a run of digits.
         {"[a-z]+ing", "", "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\ntail node=3\n"
@@ -69,7 +69,8 @@ TEST(SearchPlan, WhatTheCompilerPlansForEachKindOfProgram) {
         // UTF-8 text, and a filter that only format 0 may use.
         {"\xC3\xA9|\xA9", "", "plan everywhere separator=0 cut-safe lead-in-utf8 body-slot=1\n"
                               "filter on [\\xA9\\xC3]\n"},
-        {"\xA9x", "", "plan everywhere separator=0 cut-safe cut-and-jump-share body-slot=1\nlead node=0\ntail node=0\n"
+        {"\xA9x", "", "plan everywhere separator=0 cut-safe cut-and-jump-share literal-program body-slot=1\nlead node=0\n"
+                      "tail node=0\n"
                       "filter on lead-literal [\\xA9]\n"},
         // A construct the first-byte analysis does not follow.
         {"(?i)ab|x", "", "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\nfilter\n"},

@@ -264,7 +264,7 @@ std::string dumpProgram(const OlkPatternState& state) {
 
 std::string dumpPlan(const OlkPatternState& state) {
     static const char* const kCoreFlagNames[] = {"cut-safe", "lead-in-utf8", "alternatives-in-utf8",
-                                                 "cut-and-jump-share"};
+                                                 "cut-and-jump-share", "literal-program"};
     const auto* base = reinterpret_cast<const uint8_t*>(&state);
     const auto* core = reinterpret_cast<const PlanCore*>(base + kGroupTableOffset);
     if (core->tag != kPlanTag) return "plan none\n";
@@ -272,7 +272,7 @@ std::string dumpPlan(const OlkPatternState& state) {
     const bool knownMode = core->startMode >= 0 && core->startMode <= 2;
     appendWord(out, knownMode ? kStartModeNames[core->startMode] : "?");
     appendField(out, "separator", core->firstSeparator);
-    appendFlags(out, core->flags, kCoreFlagNames, 4);
+    appendFlags(out, core->flags, kCoreFlagNames, 5);
     const int32_t slot = core->bodySlot;
     const bool hasBody = slot >= 1 && slot < kMaxGroups && core->bodyBytes == static_cast<int32_t>(sizeof(PlanBody)) &&
                          static_cast<size_t>(kMaxGroups - slot) * sizeof(OlkCaptureSlot) >= sizeof(PlanBody);

@@ -35,6 +35,9 @@ uint32_t coreFlags(const OlkPatternState& state) {
         flags |= kPlanLeadStartsAnywhereInUtf8;
     if (alternativesStartAnywhereInUtf8(nodes, nodeCount)) flags |= kPlanAlternativesStartAnywhereInUtf8;
     if (cutIsSafe && cutAndJumpShareLiteral(state)) flags |= kPlanCutAndJumpShareLiteral;
+    if (nodeCount == 1 && isLiteralNode(nodes[0]) && state.header.captureSlotCount == 1 &&
+        state.header.searchShortcut == kShortcutLeadingLiteral)
+        flags |= kPlanLiteralProgram;
     return flags;
 }
 
@@ -52,27 +55,23 @@ bool coreIsSound(const PlanCore& core, const PatternHeader& header) {
            core.startMode <= kStartAtFirstOnly && core.firstSeparator >= 0 && core.firstSeparator <= core.nodeCount;
 }
 
-bool refersToLiteral(const OlkPatternState& state, int32_t node) {
-    return node == kNoNode || (node >= 0 && node < state.header.nodeCount && isLiteralNode(state.nodes()[node]));
-}
-
 // The body the core names, if it lies in the capture slots the matcher
-// leaves alone and every node it refers to is a literal of the program.
+// leaves alone.  The nodes it names are checked where they are used.
 const PlanBody* soundBody(const OlkPatternState& state, const PlanCore& core) {
     const int32_t slot = core.bodySlot;
-    if (slot < 1 || slot < state.header.captureSlotCount || slot >= kMaxGroups) return nullptr;
-    if (core.bodyBytes != static_cast<int32_t>(sizeof(PlanBody)) ||
+    if (slot < 1 || slot < state.header.captureSlotCount || slot >= kMaxGroups ||
+        core.bodyBytes != static_cast<int32_t>(sizeof(PlanBody)) ||
         static_cast<size_t>(kMaxGroups - slot) * sizeof(OlkCaptureSlot) < sizeof(PlanBody))
         return nullptr;
-    const auto* body = reinterpret_cast<const PlanBody*>(reinterpret_cast<const uint8_t*>(&state) +
-                                                         kCaptureArrayOffset + slot * sizeof(OlkCaptureSlot));
-    const bool sound = refersToLiteral(state, body->lead.node) && refersToLiteral(state, body->tail.node) &&
-                       refersToLiteral(state, body->filter.runLiteralNode) &&
-                       refersToLiteral(state, body->filter.line.node);
-    return sound ? body : nullptr;
+    return reinterpret_cast<const PlanBody*>(reinterpret_cast<const uint8_t*>(&state) + kCaptureArrayOffset +
+                                             slot * sizeof(OlkCaptureSlot));
 }
 
 }  // namespace
+
+bool namesLiteral(const OlkPatternState& state, int32_t node) {
+    return node >= 0 && node < state.header.nodeCount && isLiteralNode(state.nodes()[node]);
+}
 
 void makeSearchPlan(const OlkPatternState& state, bool prefilters, PlanCore* core, void* room, int32_t roomBytes) {
     const Anchoring anchoring =

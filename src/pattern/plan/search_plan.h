@@ -36,6 +36,9 @@ enum PlanFlag : uint32_t {
     // The required-literal cut and the leading-literal jump look for the
     // same literal, so one forward scan serves both.
     kPlanCutAndJumpShareLiteral = 1u << 3,
+    // The program is one literal node and has no capturing group: its
+    // matches are the literal's occurrences.
+    kPlanLiteralProgram = 1u << 4,
 };
 
 struct PlanCore {
@@ -109,6 +112,10 @@ struct PlanView {
 // Makes the plan of the compiled program in `state`: the core, and the body
 // into `room` when it holds `roomBytes` bytes and prefilters are wanted.
 void makeSearchPlan(const OlkPatternState& state, bool prefilters, PlanCore* core, void* room, int32_t roomBytes);
+
+// Whether `node` is a literal node of the program (a body's node indexes are
+// checked with this before they are followed).
+bool namesLiteral(const OlkPatternState& state, int32_t node);
 
 // Writes the plan into the object (end of a successful compile).
 void storeSearchPlan(OlkPatternState* state);

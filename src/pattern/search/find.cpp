@@ -3,9 +3,9 @@
 #include "exports.h"
 #include "pattern/matcher/char_tests.h"
 #include "pattern/matcher/match_context.h"
-#include "pattern/search/literals.h"
 #include "pattern/plan/search_plan.h"
 #include "pattern/search/search.h"
+#include "pattern/search/shortcuts.h"
 #include "pattern/search/start_filter.h"
 
 namespace olk {
@@ -14,15 +14,13 @@ namespace {
 struct SearchRun {
     OlkPatternState* state;
     PlanView plan;
-    OlkMatchContext ctx;
     const uint8_t* start;  // the working text
     int32_t length;
+    OlkMatchContext ctx;   // set up only when the matcher is to run
     StartFilter filter;
 };
 
 int32_t smaller(int32_t a, int32_t b) { return a < b ? a : b; }
-
-bool ignoresCase(int32_t options) { return (options & kOptIgnoreCase) != 0; }
 
 // The budget ran out somewhere if the guard fell below 0 or the matcher
 // flagged a pruned path; either way no result of this search is final.
@@ -53,87 +51,6 @@ MatchOutcome attempt(SearchRun& run, const uint8_t* position, int32_t remaining)
         p = nextStartCandidate(run.filter, p + 1, end);
     }
     return NoMatch;
-}
-
-// The literal every match ends with, and node 0 for the leading-literal
-// jump, as the plan prepared them (or plainly, without a plan body).
-LiteralScan requiredLiteralScan(const SearchRun& run) {
-    const OlkRegexNode* nodes = run.state->nodes();
-    if (run.plan.body != nullptr && run.plan.body->tail.node == run.state->header.requiredLiteral)
-        return scanOf(nodes, run.plan.body->tail);
-    const OlkRegexNode& node = nodes[run.state->header.requiredLiteral];
-    return plainScanOf(node, ignoresCase(node.extra));
-}
-
-LiteralScan leadingLiteralScan(const SearchRun& run) {
-    if (run.plan.body != nullptr && run.plan.body->lead.node == 0) return scanOf(run.state->nodes(), run.plan.body->lead);
-    return plainScanOf(run.state->nodes()[0], ignoresCase(run.state->header.options));
-}
-
-bool requiredLiteralCut(const SearchRun& run) {
-    return run.state->header.requiredLiteral >= 0 && (run.plan.core->flags & kPlanCutIsSafe);
-}
-
-bool leadingLiteralJump(const SearchRun& run) {
-    if (run.state->header.searchShortcut != kShortcutLeadingLiteral) return false;
-    return run.ctx.textFormat != kTextFormatUtf8 || (run.plan.core->flags & kPlanLeadStartsAnywhereInUtf8);
-}
-
-void cutAfterRequiredLiteral(SearchRun& run) {
-    const LiteralScan scan = requiredLiteralScan(run);
-    const int32_t last = findLastLiteral(run.start, run.length, scan);
-    run.length = last < 0 ? 0 : last + scan.literal.length;
-}
-
-void jumpToLeadingLiteral(SearchRun& run) {
-    const int32_t first = findFirstLiteral(run.start, run.length, leadingLiteralScan(run));
-    if (first < 0) return;
-    run.start += first;
-    run.length -= first;
-}
-
-// The cut and the jump of a program whose leading literal is its required
-// literal: the first occurrence, then the last one at or after it.  The
-// same working text as the cut followed by the jump, in one pass.
-void cutAndJumpAtOnce(SearchRun& run) {
-    const LiteralScan scan = leadingLiteralScan(run);
-    const int32_t first = findFirstLiteral(run.start, run.length, scan);
-    if (first < 0) {
-        run.length = 0;
-        return;
-    }
-    const int32_t last = findLastLiteral(run.start + first, run.length - first, scan);
-    run.start += first;
-    run.length = last + scan.literal.length;
-}
-
-// A plain alternation of literals answered without the matcher; false when
-// the shortcut does not apply to this text format.
-bool answerLiteralAlternatives(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans) {
-    if (run.ctx.textFormat == kTextFormatUtf8 && !(run.plan.core->flags & kPlanAlternativesStartAnywhereInUtf8))
-        return false;
-    const OlkRegexNode* nodes = run.state->nodes();
-    const int32_t nodeCount = run.state->header.nodeCount;
-    const bool ignoreCase = ignoresCase(run.state->header.options);
-    int32_t bestPosition = -1;
-    int32_t bestLength = 0;
-    for (int32_t i = 0; i < nodeCount; i += 2) {
-        if (!isLiteralNode(nodes[i])) continue;
-        const LiteralScan scan = plainScanOf(nodes[i], ignoreCase);
-        // Only an occurrence before the best one can win; in 64 bits, since
-        // that bound passes INT32_MAX for a long literal near the text's end.
-        const int64_t reach = int64_t{bestPosition} + scan.literal.length - 1;
-        const int32_t searchLength =
-            bestPosition < 0 || reach > run.length ? run.length : static_cast<int32_t>(reach);
-        const int32_t position = findFirstLiteral(run.start, searchLength, scan);
-        if (position >= 0 && (bestPosition < 0 || position < bestPosition)) {
-            bestPosition = position;
-            bestLength = scan.literal.length;
-        }
-    }
-    *numSpans = bestPosition < 0 ? 0 : 1;
-    if (bestPosition >= 0) spans[0] = OlkMatchSpan{run.start + bestPosition, bestLength};
-    return true;
 }
 
 int32_t copySlots(const OlkCaptureSlot* slots, int32_t first, int32_t count, OlkMatchSpan* spans) {
@@ -240,22 +157,23 @@ OlkResult globalSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans, G
     return truncated ? olkResultSpansTruncated : olkResultOk;
 }
 
-// The shortcuts of the plan narrow the working text (or answer the search),
-// then the single or the global search runs.
-OlkResult runSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans, GlobalSpans perMatch) {
+// The shortcuts of the plan answer the search or narrow the working text,
+// then the single or the global search runs the matcher.
+OlkResult runSearch(SearchRun& run, const uint8_t* src, OlkMatchSpan* spans, int32_t* numSpans,
+                    GlobalSpans perMatch) {
     const PatternHeader& header = run.state->header;
     const bool global = (header.options & kOptGlobal) != 0;
-    const bool jump = leadingLiteralJump(run);
-    if (jump && requiredLiteralCut(run) && (run.plan.core->flags & kPlanCutAndJumpShareLiteral)) {
-        cutAndJumpAtOnce(run);
-    } else {
-        if (requiredLiteralCut(run)) cutAfterRequiredLiteral(run);
-        if (header.searchShortcut == kShortcutLiteralAlternatives && !global &&
-            answerLiteralAlternatives(run, spans, numSpans))
-            return olkResultOk;
-        if (jump) jumpToLeadingLiteral(run);
-    }
-    startFilterFor(run.plan, run.ctx, &run.filter);
+    const ShortcutScope scope{run.state, run.plan, header.textFormat};
+    WorkingText text{run.start, run.length};
+    if (answerLiteralProgram(scope, text, global, spans, numSpans)) return olkResultOk;
+    if (header.searchShortcut == kShortcutLiteralAlternatives && !global &&
+        answerLiteralAlternatives(scope, text, spans, numSpans))
+        return olkResultOk;
+    narrowByLiterals(scope, &text);
+    run.start = text.start;
+    run.length = text.length;
+    initMatchContext(&run.ctx, run.state, src);
+    startFilterFor(*run.state, run.plan, run.ctx, &run.filter);
     return global ? globalSearch(run, spans, numSpans, perMatch) : singleSearch(run, spans, numSpans);
 }
 
@@ -278,10 +196,9 @@ OlkResult searchPatternWith(const uint8_t* src, int32_t srcLen, OlkPatternState*
     run.state = state;
     PlanCore local;
     run.plan = planFor(state, source, &local);
-    initMatchContext(&run.ctx, state, src);
     run.start = src;
     run.length = srcLen;
-    return runSearch(run, spans, numSpans, perMatch);
+    return runSearch(run, src, spans, numSpans, perMatch);
 }
 
 OlkResult searchPattern(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,

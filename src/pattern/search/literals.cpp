@@ -1,6 +1,6 @@
 #include "pattern/search/literals.h"
 
-#include "exports.h"
+#include "kernels/find_avx2.h"
 
 namespace olk {
 namespace {
@@ -22,11 +22,16 @@ int32_t scanWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& li
     return -1;
 }
 
+// A prepared form is followed only when it was made for a literal of this
+// length, so an overwritten one never reads outside the literal.
+bool preparedFor(const kernels::CaseBlindLiteral& prepared, int32_t length) { return prepared.length == length; }
+
 }  // namespace
 
 LiteralScan scanOf(const OlkRegexNode* nodes, const LiteralRole& role) {
-    LiteralScan scan{{nullptr, 0}, role.ignoreCase != 0, role.ignoreCase != 0 ? &role.caseBlind : nullptr};
+    LiteralScan scan{{nullptr, 0}, role.ignoreCase != 0, nullptr};
     literalBytes(nodes[role.node], &scan.literal);
+    if (scan.ignoreCase && preparedFor(role.caseBlind, scan.literal.length)) scan.caseBlind = &role.caseBlind;
     return scan;
 }
 
@@ -42,12 +47,8 @@ int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralScan& sc
     if (scan.ignoreCase && scan.caseBlind != nullptr)
         return kernels::findFirstCaseBlind(text, len, literal.bytes, *scan.caseBlind);
     if (scan.ignoreCase) return scanWithoutCase(text, len, literal, 0, 1);
-    int32_t index = -1;
-    if (literal.length == 1)
-        olksFindC_8u(text, len, literal.bytes[0], &index);
-    else
-        olksFind_8u(text, len, literal.bytes, literal.length, &index);
-    return index;
+    if (literal.length == 1) return kernels::findByte(text, len, literal.bytes[0]);
+    return kernels::findSubstring(text, len, literal.bytes, literal.length);
 }
 
 int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralScan& scan) {
@@ -56,12 +57,8 @@ int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralScan& sca
     if (scan.ignoreCase && scan.caseBlind != nullptr)
         return kernels::findLastCaseBlind(text, len, literal.bytes, *scan.caseBlind);
     if (scan.ignoreCase) return scanWithoutCase(text, len, literal, len - literal.length, -1);
-    int32_t index = -1;
-    if (literal.length == 1)
-        olksFindRevC_8u(text, len, literal.bytes[0], &index);
-    else
-        olksFindRev_8u(text, len, literal.bytes, literal.length, &index);
-    return index;
+    if (literal.length == 1) return kernels::findByteReverse(text, len, literal.bytes[0]);
+    return kernels::findSubstringReverse(text, len, literal.bytes, literal.length);
 }
 
 }  // namespace olk

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "exports.h"
+#include "kernels/find_avx2.h"
 #include "pattern/matcher/char_tests.h"
 #include "pattern/plan/skip_bounds.h"
 
@@ -20,8 +20,7 @@ inline constexpr int64_t kScalarProbe = 8;
 int64_t smaller(int64_t a, int64_t b) { return a < b ? a : b; }
 
 const uint8_t* findByte(const uint8_t* from, const uint8_t* end, uint8_t byte) {
-    int32_t at = -1;
-    olksFindC_8u(from, static_cast<int32_t>(end - from), byte, &at);
+    const int32_t at = kernels::findByte(from, static_cast<int32_t>(end - from), byte);
     return at < 0 ? end : from + at;
 }
 
@@ -60,8 +59,7 @@ const uint8_t* nextLineWithLiteral(const StartFilter& filter, const uint8_t* lin
         const uint8_t* kept = skipLinesBefore(filter, lineStart, end, end);
         return kept < end ? kept : nullptr;
     }
-    int32_t lastNewline = -1;
-    olksFindRevC_8u(lineStart, at, '\n', &lastNewline);
+    const int32_t lastNewline = kernels::findByteReverse(lineStart, at, '\n');
     const uint8_t* holder = lastNewline < 0 ? lineStart : lineStart + lastNewline + 1;
     return skipLinesBefore(filter, lineStart, holder, end);
 }
@@ -87,11 +85,16 @@ bool isWordStart(const StartFilter& filter, const uint8_t* p) {
 
 }  // namespace
 
-void startFilterFor(const PlanView& plan, const OlkMatchContext& ctx, StartFilter* filter) {
+void startFilterFor(const OlkPatternState& state, const PlanView& plan, const OlkMatchContext& ctx,
+                    StartFilter* filter) {
     std::memset(filter, 0, sizeof *filter);
     if (plan.body == nullptr || ctx.recursionBudget < kBudgetMargin) return;
     const FilterPlan& f = plan.body->filter;
     if (!(f.flags & kFilterOn) || (ctx.textFormat == kTextFormatUtf8 && !(f.flags & kFilterInUtf8))) return;
+    if (((f.flags & kFilterLeadLiteral) && !namesLiteral(state, plan.body->lead.node)) ||
+        ((f.flags & kFilterRuns) && !namesLiteral(state, f.runLiteralNode)) ||
+        ((f.flags & kFilterLineLiteral) && !namesLiteral(state, f.line.node)))
+        return;
     filter->plan = &f;
     filter->subjectStart = ctx.subjectStart;
     const int64_t affordable = smaller(ctx.recursionBudget - kBudgetMargin, kLongestSkippedRun);

@@ -31,7 +31,8 @@ struct StartFilter {
 // off when the plan has none, the text format rules it out, or the budget
 // is too small for skipped positions to be sure to fail without running
 // out of it.
-void startFilterFor(const PlanView& plan, const OlkMatchContext& ctx, StartFilter* filter);
+void startFilterFor(const OlkPatternState& state, const PlanView& plan, const OlkMatchContext& ctx,
+                    StartFilter* filter);
 
 // Whether the required byte, if any, lies where a match from p needs it.
 bool requiredByteFits(const StartFilter& filter, const uint8_t* p, const uint8_t* end);

@@ -1,0 +1,40 @@
+// The literal shortcuts: they narrow the text before the matcher runs, or
+// answer the search without it.
+#pragma once
+
+#include <cstdint>
+
+#include "olkch.h"
+#include "pattern/plan/search_plan.h"
+
+namespace olk {
+
+// The part of the caller's text matching runs over.
+struct WorkingText {
+    const uint8_t* start;
+    int32_t length;
+};
+
+// The search as the shortcuts see it.
+struct ShortcutScope {
+    const OlkPatternState* state;
+    PlanView plan;
+    int32_t textFormat;
+};
+
+// The required-literal cut, then the leading-literal jump (one pass when
+// both look for the same literal).
+void narrowByLiterals(const ShortcutScope& scope, WorkingText* text);
+
+// A plain alternation of literals answered without the matcher; false when
+// the shortcut does not apply to this text format.
+bool answerLiteralAlternatives(const ShortcutScope& scope, const WorkingText& text, OlkMatchSpan* spans,
+                               int32_t* numSpans);
+
+// A program that is one literal and nothing else, answered by the literal
+// scan alone where that is sure to give what the matcher gives (enough
+// budget, a literal that may start wherever it occurs); false otherwise.
+bool answerLiteralProgram(const ShortcutScope& scope, const WorkingText& text, bool global, OlkMatchSpan* spans,
+                          int32_t* numSpans);
+
+}  // namespace olk
