@@ -10,6 +10,7 @@
 #include "pattern/search/literals.h"
 #include "pattern/search/search.h"
 #include "search_support.h"
+#include "support/isa_scope.h"
 
 using olktest::CompiledPattern;
 using olktest::FindResult;
@@ -277,10 +278,13 @@ void expectEveryPlanGivesThePlainResult(const char* pattern, const char* options
     }
     for (const std::string& subject : subjects) {
         const FindResult expected = olktest::findWith(plain.state(), subject, 8, olk::PlanSource::NoPrefilters);
-        for (const auto& [compiled, source] : runs)
-            EXPECT_EQ(olktest::findWith(compiled->state(), subject, 8, source), expected)
-                << olktest::planSourceName(source) << ": '" << pattern << "' /" << options << " format " << format
-                << " limit " << limit << " on \"" << subject << "\"";
+        for (olktest::Isa isa : olktest::runnableIsas()) {
+            const olktest::IsaScope kernels(isa);
+            for (const auto& [compiled, source] : runs)
+                EXPECT_EQ(olktest::findWith(compiled->state(), subject, 8, source), expected)
+                    << olktest::planSourceName(source) << ", " << olktest::isaName(isa) << " kernels: '" << pattern
+                    << "' /" << options << " format " << format << " limit " << limit << " on \"" << subject << "\"";
+        }
     }
 }
 

@@ -120,7 +120,9 @@ void planStartFilter(const OlkPatternState& state, int32_t startMode, const Lite
     if (!findFirstBytes(nodes, nodeCount, static_cast<uint32_t>(state.header.options), &first)) return;
     if (first.failSteps > kFreeStepsPerAttempt) return;
     filter->bytes = first.set;
-    kernels::prepareByteSetTable(first.set.words, &filter->table);
+    kernels::ByteSetTable table;
+    kernels::prepareByteSetTable(first.set.words, &table);
+    std::memcpy(filter->table, &table, sizeof table);
     filter->flags |= kFilterOn;
     if (!hasContinuationBytes(first.set)) filter->flags |= kFilterInUtf8;
     if (lead.node != kNoNode) filter->flags |= kFilterLeadLiteral;

@@ -1,33 +1,11 @@
-// Scalar stand-ins with the interfaces of the byte-set and case-blind
-// literal kernels, until those kernels are built.
+// A scalar stand-in with the interface of the case-blind literal kernel,
+// until that kernel is built.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
 namespace olk::kernels {
-
-struct ByteSetTable {
-    uint64_t bitmap[4];
-};
-
-inline void prepareByteSetTable(const uint64_t bitmap[4], ByteSetTable* table) {
-    std::memcpy(table->bitmap, bitmap, sizeof table->bitmap);
-}
-
-inline bool inByteSet(const ByteSetTable& table, uint8_t b) { return (table.bitmap[b >> 6] >> (b & 63)) & 1; }
-
-inline int32_t findFirstInByteSet(const uint8_t* src, int32_t len, const ByteSetTable& table) {
-    for (int32_t i = 0; i < len; ++i)
-        if (inByteSet(table, src[i])) return i;
-    return -1;
-}
-
-inline int32_t findLastInByteSet(const uint8_t* src, int32_t len, const ByteSetTable& table) {
-    for (int32_t i = len - 1; i >= 0; --i)
-        if (inByteSet(table, src[i])) return i;
-    return -1;
-}
 
 struct CaseBlindLiteral {
     int32_t length;

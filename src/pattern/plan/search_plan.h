@@ -21,6 +21,7 @@
 
 #include "pattern/pattern_state.h"
 #include "pattern/plan/first_bytes.h"
+#include "kernels/byte_set.h"
 #include "pattern/plan/kernel_standins.h"
 
 namespace olk {
@@ -91,8 +92,11 @@ struct FilterPlan {
     LiteralRole line;
     uint32_t reserved;
     ByteBitmap bytes;
-    kernels::ByteSetTable table;
+    // The byte-set kernel's table of `bytes`, as plain bytes: the object
+    // need not be aligned as the table is, so the search copies it out.
+    uint8_t table[sizeof(kernels::ByteSetTable)];
 };
+static_assert(std::is_trivially_copyable_v<kernels::ByteSetTable>);
 
 struct PlanBody {
     LiteralRole lead;  // node 0, found by the leading-literal jump and the filter

@@ -1,6 +1,6 @@
 #include "pattern/search/literals.h"
 
-#include "kernels/find_avx2.h"
+#include "string/search_direct.h"
 
 namespace olk {
 namespace {
@@ -47,8 +47,7 @@ int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralScan& sc
     if (scan.ignoreCase && scan.caseBlind != nullptr)
         return kernels::findFirstCaseBlind(text, len, literal.bytes, *scan.caseBlind);
     if (scan.ignoreCase) return scanWithoutCase(text, len, literal, 0, 1);
-    if (literal.length == 1) return kernels::findByte(text, len, literal.bytes[0]);
-    return kernels::findSubstring(text, len, literal.bytes, literal.length);
+    return search_direct::firstSubstring(text, len, literal.bytes, literal.length);
 }
 
 int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralScan& scan) {
@@ -57,8 +56,7 @@ int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralScan& sca
     if (scan.ignoreCase && scan.caseBlind != nullptr)
         return kernels::findLastCaseBlind(text, len, literal.bytes, *scan.caseBlind);
     if (scan.ignoreCase) return scanWithoutCase(text, len, literal, len - literal.length, -1);
-    if (literal.length == 1) return kernels::findByteReverse(text, len, literal.bytes[0]);
-    return kernels::findSubstringReverse(text, len, literal.bytes, literal.length);
+    return search_direct::lastSubstring(text, len, literal.bytes, literal.length);
 }
 
 }  // namespace olk

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "kernels/find_avx2.h"
+#include "string/search_direct.h"
 #include "pattern/matcher/char_tests.h"
 #include "pattern/plan/skip_bounds.h"
 
@@ -20,7 +20,7 @@ inline constexpr int64_t kScalarProbe = 8;
 int64_t smaller(int64_t a, int64_t b) { return a < b ? a : b; }
 
 const uint8_t* findByte(const uint8_t* from, const uint8_t* end, uint8_t byte) {
-    const int32_t at = kernels::findByte(from, static_cast<int32_t>(end - from), byte);
+    const int32_t at = search_direct::firstByte(from, static_cast<int32_t>(end - from), byte);
     return at < 0 ? end : from + at;
 }
 
@@ -59,7 +59,7 @@ const uint8_t* nextLineWithLiteral(const StartFilter& filter, const uint8_t* lin
         const uint8_t* kept = skipLinesBefore(filter, lineStart, end, end);
         return kept < end ? kept : nullptr;
     }
-    const int32_t lastNewline = kernels::findByteReverse(lineStart, at, '\n');
+    const int32_t lastNewline = search_direct::lastByte(lineStart, at, '\n');
     const uint8_t* holder = lastNewline < 0 ? lineStart : lineStart + lastNewline + 1;
     return skipLinesBefore(filter, lineStart, holder, end);
 }
@@ -71,7 +71,7 @@ const uint8_t* nextInByteSet(const StartFilter& filter, const uint8_t* from, con
     for (const uint8_t* p = from; p < probeEnd; ++p)
         if (filter.has(*p)) return p;
     if (probeEnd >= end) return nullptr;
-    const int32_t at = kernels::findFirstInByteSet(probeEnd, static_cast<int32_t>(end - probeEnd), filter.plan->table);
+    const int32_t at = kernels::findFirstInByteSet(probeEnd, static_cast<int32_t>(end - probeEnd), filter.table);
     return at < 0 ? nullptr : probeEnd + at;
 }
 
@@ -104,6 +104,7 @@ void startFilterFor(const OlkPatternState& state, const PlanView& plan, const Ol
     filter->requiredByte = (f.flags & kFilterRequiredByte) && f.requiredPathCost <= affordable;
     filter->longestRun = affordable;
     filter->longestLine = smaller(ctx.recursionBudget - kBudgetMargin - 1, kLongestFreeRun);
+    if (!(f.flags & (kFilterLeadLiteral | kFilterLineStarts))) std::memcpy(&filter->table, f.table, sizeof f.table);
 }
 
 // A match from p' in the run [p, e) of bytes the class surely takes has the

@@ -22,6 +22,7 @@ struct StartFilter {
     bool requiredByte;
     int64_t longestRun;   // longest run of class bytes skipped unseen
     int64_t longestLine;  // longest line skipped unseen
+    kernels::ByteSetTable table;  // the plan's, for a scan of the first-byte set
 
     bool active() const { return plan != nullptr; }
     bool has(uint8_t b) const { return plan->bytes.has(b); }
