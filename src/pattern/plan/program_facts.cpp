@@ -1,7 +1,5 @@
 #include "pattern/plan/program_facts.h"
 
-#include <bit>
-
 #include "pattern/matcher/match_context.h"
 #include "pattern/pattern_state.h"
 
@@ -24,20 +22,6 @@ int32_t startModeOfAssertion(int32_t assertion, uint32_t options) {
 }
 
 }  // namespace
-
-void literalBytes(const OlkRegexNode& node, LiteralBytes* out) {
-    static_assert(std::endian::native == std::endian::little, "a NodeChar's byte is its value's first byte");
-    if (node.kind == NodeChar) {
-        out->bytes = reinterpret_cast<const uint8_t*>(&node.value);
-        out->length = 1;
-    } else if (node.kind == NodeString) {
-        out->bytes = node.data;
-        out->length = node.extent;
-    } else {
-        out->bytes = nullptr;
-        out->length = 0;
-    }
-}
 
 int32_t firstTopLevelSeparator(const OlkRegexNode* nodes, int32_t nodeCount) {
     for (int32_t i = 0; i < nodeCount; ++i)

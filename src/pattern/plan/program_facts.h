@@ -1,6 +1,7 @@
 // Facts the search plan reads off a compiled program.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "pattern/program.h"
@@ -17,7 +18,19 @@ inline bool isLiteralNode(const OlkRegexNode& node) { return node.kind == NodeCh
 
 // The literal's bytes, pointing into the node area (a NodeChar's byte is
 // the low byte of its value).
-void literalBytes(const OlkRegexNode& node, LiteralBytes* out);
+inline void literalBytes(const OlkRegexNode& node, LiteralBytes* out) {
+    static_assert(std::endian::native == std::endian::little, "a NodeChar's byte is its value's first byte");
+    if (node.kind == NodeChar) {
+        out->bytes = reinterpret_cast<const uint8_t*>(&node.value);
+        out->length = 1;
+    } else if (node.kind == NodeString) {
+        out->bytes = node.data;
+        out->length = node.extent;
+    } else {
+        out->bytes = nullptr;
+        out->length = 0;
+    }
+}
 
 inline uint8_t firstLiteralByte(const OlkRegexNode& node) {
     return node.kind == NodeChar ? static_cast<uint8_t>(node.value) : node.data[0];

@@ -95,11 +95,16 @@ void storeSearchPlan(OlkPatternState* state) {
     if (core->bodyBytes > 0) core->bodySlot = slot;
 }
 
-PlanView storedSearchPlan(OlkPatternState* state, PlanCore* fallback) {
+void readStoredPlan(OlkPatternState* state, PlanCore* fallback, PlanView* plan) {
     const auto* core = reinterpret_cast<const PlanCore*>(state->groups());
-    if (coreIsSound(*core, state->header)) return PlanView{core, soundBody(*state, *core)};
+    if (coreIsSound(*core, state->header)) {
+        plan->core = core;
+        plan->body = soundBody(*state, *core);
+        return;
+    }
     makeSearchPlan(*state, false, fallback, nullptr, 0);
-    return PlanView{fallback, nullptr};
+    plan->core = fallback;
+    plan->body = nullptr;
 }
 
 }  // namespace olk

@@ -124,8 +124,8 @@ bool namesLiteral(const OlkPatternState& state, int32_t node);
 // Writes the plan into the object (end of a successful compile).
 void storeSearchPlan(OlkPatternState* state);
 
-// The plan stored in the object after its checks; a core that fails them is
-// made again in `fallback`, without a body.
-PlanView storedSearchPlan(OlkPatternState* state, PlanCore* fallback);
+// The plan stored in the object after its checks, into *plan; a core that
+// fails them is made again in `fallback`, without a body.
+void readStoredPlan(OlkPatternState* state, PlanCore* fallback, PlanView* plan);
 
 }  // namespace olk

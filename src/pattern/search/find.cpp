@@ -177,13 +177,17 @@ OlkResult runSearch(SearchRun& run, const uint8_t* src, OlkMatchSpan* spans, int
     return global ? globalSearch(run, spans, numSpans, perMatch) : singleSearch(run, spans, numSpans);
 }
 
-PlanView planFor(OlkPatternState* state, PlanSource source, PlanCore* local) {
+// Written into the run field by field: the two halves of a view stored
+// separately and read back whole would stall the store forwarding.
+void readPlan(OlkPatternState* state, PlanSource source, PlanCore* local, PlanView* plan) {
     if (source == PlanSource::NoPrefilters) {
         makeSearchPlan(*state, false, local, nullptr, 0);
-        return PlanView{local, nullptr};
+        plan->core = local;
+        plan->body = nullptr;
+        return;
     }
     if (source == PlanSource::MadeNow) storeSearchPlan(state);
-    return storedSearchPlan(state, local);
+    readStoredPlan(state, local, plan);
 }
 
 }  // namespace
@@ -195,7 +199,7 @@ OlkResult searchPatternWith(const uint8_t* src, int32_t srcLen, OlkPatternState*
     SearchRun run;
     run.state = state;
     PlanCore local;
-    run.plan = planFor(state, source, &local);
+    readPlan(state, source, &local, &run.plan);
     run.start = src;
     run.length = srcLen;
     return runSearch(run, src, spans, numSpans, perMatch);

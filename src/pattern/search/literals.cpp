@@ -22,24 +22,7 @@ int32_t scanWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& li
     return -1;
 }
 
-// A prepared form is followed only when it was made for a literal of this
-// length, so an overwritten one never reads outside the literal.
-bool preparedFor(const kernels::CaseBlindLiteral& prepared, int32_t length) { return prepared.length == length; }
-
 }  // namespace
-
-LiteralScan scanOf(const OlkRegexNode* nodes, const LiteralRole& role) {
-    LiteralScan scan{{nullptr, 0}, role.ignoreCase != 0, nullptr};
-    literalBytes(nodes[role.node], &scan.literal);
-    if (scan.ignoreCase && preparedFor(role.caseBlind, scan.literal.length)) scan.caseBlind = &role.caseBlind;
-    return scan;
-}
-
-LiteralScan plainScanOf(const OlkRegexNode& node, bool ignoreCase) {
-    LiteralScan scan{{nullptr, 0}, ignoreCase, nullptr};
-    literalBytes(node, &scan.literal);
-    return scan;
-}
 
 int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralScan& scan) {
     const LiteralBytes& literal = scan.literal;

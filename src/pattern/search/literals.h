@@ -16,10 +16,26 @@ struct LiteralScan {
     const kernels::CaseBlindLiteral* caseBlind;
 };
 
+// A prepared form is followed only when it was made for a literal of this
+// length, so an overwritten one never reads outside the literal.
+inline bool preparedFor(const kernels::CaseBlindLiteral& prepared, int32_t length) {
+    return prepared.length == length;
+}
+
 // The scan of the literal node `role` names (which must be a literal).
-LiteralScan scanOf(const OlkRegexNode* nodes, const LiteralRole& role);
+inline LiteralScan scanOf(const OlkRegexNode* nodes, const LiteralRole& role) {
+    LiteralScan scan{{nullptr, 0}, role.ignoreCase != 0, nullptr};
+    literalBytes(nodes[role.node], &scan.literal);
+    if (scan.ignoreCase && preparedFor(role.caseBlind, scan.literal.length)) scan.caseBlind = &role.caseBlind;
+    return scan;
+}
+
 // The scan of a literal node without a prepared form.
-LiteralScan plainScanOf(const OlkRegexNode& node, bool ignoreCase);
+inline LiteralScan plainScanOf(const OlkRegexNode& node, bool ignoreCase) {
+    LiteralScan scan{{nullptr, 0}, ignoreCase, nullptr};
+    literalBytes(node, &scan.literal);
+    return scan;
+}
 
 // First (Last) position of the literal in text[0, len), or -1.  Without case
 // the bytes 'a'..'z' compare equal to 'A'..'Z'; no other byte is folded.

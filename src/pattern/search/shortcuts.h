@@ -18,7 +18,7 @@ struct WorkingText {
 // The search as the shortcuts see it.
 struct ShortcutScope {
     const OlkPatternState* state;
-    PlanView plan;
+    const PlanView& plan;  // read in place: never copied whole
     int32_t textFormat;
 };
 
