@@ -87,7 +87,8 @@ bool isWordStart(const StartFilter& filter, const uint8_t* p) {
 
 void startFilterFor(const OlkPatternState& state, const PlanView& plan, const OlkMatchContext& ctx,
                     StartFilter* filter) {
-    std::memset(filter, 0, sizeof *filter);
+    // Only what the plan's flags name is set; the rest is never read.
+    filter->plan = nullptr;
     if (plan.body == nullptr || ctx.recursionBudget < kBudgetMargin) return;
     const FilterPlan& f = plan.body->filter;
     if (!(f.flags & kFilterOn) || (ctx.textFormat == kTextFormatUtf8 && !(f.flags & kFilterInUtf8))) return;

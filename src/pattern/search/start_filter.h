@@ -13,6 +13,8 @@
 
 namespace olk {
 
+// Set up by startFilterFor; only the fields the plan's flags name hold
+// values.
 struct StartFilter {
     const FilterPlan* plan;  // null: the filter is off
     const uint8_t* subjectStart;
