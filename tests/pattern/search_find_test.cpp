@@ -302,6 +302,8 @@ TEST(StartFilter, EveryPatternAndSubjectGivesThePlainResult) {
         "(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)",
         "(\\d|ab)x",      "\\d(?:ab|c)d",  ".*x*",  ".*x?a",  "[a-c]+x?",  "[a-c]+x*b",
         ".*",              ".*ab",        ".+b.*",        ".*\nx",      "(?:.*)cd",    ".*ing|x",
+        "ab|cd|x",         "ab|a|abc",    "sing|ing|in",  "x\\d+|ab|yz", "AB|ab|b",    "\xC3\xA9|e|\xCE\xBB",
+        "\xA9|a",          "ab|(c)",      "b\\w|ab\\b",  "12|3|Xb|\xB5\xC3",
     };
     const std::vector<std::string> subjects = {"", "ab cd abe cdcde x@y.z", "aaab1cx 12 34", "\xC3\xA9x \x80\xA9" "a b\n\nab",
                                     "The SINGing 12:xyz://q", "yy xy 11 22 23 1323 ab\tx", "ACB cab AB", "ab\n\nxab\n", "\n", "1.2.3.4 12.34.56.789 255.255.0.1 1234.5.6.7 9.9.9 abx 1x 1abd 2cd abc bac ab:c", "sing singing bing ab ab abab cc aab abc", "\xCE\xBB\xCF\x8C\xCE\xB3 a1 \xC3\xA9" "a Xb \xB5\xC3"};
@@ -360,7 +362,7 @@ TEST(StartFilter, AssertionsOptionsAndBudgetsGiveThePlainResult) {
         "\\bING",      "(?i)ab|x",      "x*",         "(?=b)|b",        "[ab]*",         "[a-c]{1,2}c",
         "\\d{1,3}\\.\\d", "(?:ab|cd)x",    "\\w{2,3}:",   "[a-c]+x",        "\\w+@",         "[^ ]+ing",
         ".*x",         ".*ing",         ".+b",        ".*\\bab",        "\xC3\xA9x",     "[\xC3\xA9]+b",
-        "\\p{L}+x",     "\\s+\\n",        "[a-c]+\\b",   "\\Bb+x",
+        "\\p{L}+x",     "\\s+\\n",        "[a-c]+\\b",   "\\Bb+x",         "ab|x|ING",       "ab\\b|b|x\\w",
     };
     const std::string run(300, 'a');
     const std::vector<std::string> subjects = {
@@ -449,12 +451,17 @@ TEST(FindLargestText, LiteralAlternativeAtTheLastByte) {
     if (text.bytes() == nullptr) GTEST_SKIP() << "2 GiB of address space could not be mapped";
     text.bytes()[LargestText::kLength - 1] = 'a';
     CompiledPattern compiled("a|bcd", "");
-    OlkMatchSpan span{nullptr, 0};
-    int32_t count = 1;
-    ASSERT_EQ(olksRegExpFind_8u(text.bytes(), LargestText::kLength, compiled.state(), &span, &count), olkResultOk);
-    ASSERT_EQ(count, 1);
-    EXPECT_EQ(span.ptr, text.bytes() + LargestText::kLength - 1);
-    EXPECT_EQ(span.len, 1);
+    // The screen of the stored plan, and the plain scan of each literal.
+    for (olk::PlanSource source : {olk::PlanSource::Stored, olk::PlanSource::NoPrefilters}) {
+        OlkMatchSpan span{nullptr, 0};
+        int32_t count = 1;
+        ASSERT_EQ(olk::searchPatternWith(text.bytes(), LargestText::kLength, compiled.state(), &span, &count,
+                                         olk::GlobalSpans::GroupsOnly, source),
+                  olkResultOk);
+        ASSERT_EQ(count, 1) << olktest::planSourceName(source);
+        EXPECT_EQ(span.ptr, text.bytes() + LargestText::kLength - 1) << olktest::planSourceName(source);
+        EXPECT_EQ(span.len, 1);
+    }
 }
 
 }  // namespace

@@ -31,49 +31,96 @@ TEST(SearchPlan, WhatTheCompilerPlansForEachKindOfProgram) {
         const char* plan;
     } cases[] = {
         // One literal: the cut and the jump share one scan; the filter looks for it.
-        {"Sherlock", "", "plan everywhere separator=0 cut-safe lead-in-utf8 alternatives-in-utf8 cut-and-jump-share "
-                         "literal-program body-slot=1\nlead node=0\ntail node=0\nfilter on in-utf8 lead-literal [S]\n"},
-        {"sherlock", "i", "plan everywhere separator=0 cut-safe lead-in-utf8 alternatives-in-utf8 cut-and-jump-share "
-                          "literal-program body-slot=1\nlead node=0 caseless\ntail node=0 caseless\nfilter on in-utf8 lead-literal "
-                          "[Ss]\n"},
+        {"Sherlock", "",
+         "plan everywhere separator=0 cut-safe lead-in-utf8 alternatives-in-utf8 cut-and-jump-share "
+         "literal-program body-slot=1\n"
+         "lead node=0\n"
+         "tail node=0\n"
+         "filter on in-utf8 lead-literal\n"},
+        {"sherlock", "i",
+         "plan everywhere separator=0 cut-safe lead-in-utf8 alternatives-in-utf8 cut-and-jump-share "
+         "literal-program body-slot=1\n"
+         "lead node=0 caseless\n"
+         "tail node=0 caseless\n"
+         "filter on in-utf8 lead-literal\n"},
         // Run skipping; the '.' and the 'x' never occur inside a run of digits.
-        {"[a-z]+ing", "", "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\ntail node=3\n"
-                          "filter on in-utf8 runs [a-z\\xC0-\\xFF] literal=3\n"},
-        {"\\d+x", "", "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\ntail node=2\n"
-                      "filter on in-utf8 runs run-literal-outside [0-9] literal=2\n"},
-        {"\\bfoo\\d", "", "plan everywhere separator=3 cut-safe alternatives-in-utf8 body-slot=1\n"
-                          "filter on in-utf8 word-starts [f]\n"},
+        {"[a-z]+ing", "",
+         "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
+         "tail node=3\n"
+         "filter on in-utf8 runs [a-z\\xC0-\\xFF] literal=3\n"},
+        {"\\d+x", "",
+         "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
+         "tail node=2\n"
+         "filter on in-utf8 runs run-literal-outside [0-9] literal=2\n"},
+        {"\\bfoo\\d", "",
+         "plan everywhere separator=3 cut-safe alternatives-in-utf8 body-slot=1\n"
+         "filter on in-utf8 word-starts [f]\n"},
         // A required byte at a bounded offset, unless trying the ways to
         // reach it could take more than an attempt's free steps.
-        {"(a|b)c", "", "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=2\ntail node=5\n"
-                       "filter on in-utf8 required-byte [ab] 'c' at 1..1 units=9\n"},
-        {"[0-9]{1,6}[0-9]{1,6}X.", "", "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
-                                       "filter on in-utf8 required-byte [0-9\\xC0-\\xFF] 'X' at 2..12 units=18\n"},
-        {"[0-9]{1,60}[0-9]{1,60}X.", "", "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
-                                         "filter on in-utf8 [0-9\\xC0-\\xFF]\n"},
+        {"(a|b)c", "",
+         "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=2\n"
+         "tail node=5\n"
+         "filter on in-utf8 required-byte [ab] 'c' at 1..1 units=9\n"},
+        {"[0-9]{1,6}[0-9]{1,6}X.", "",
+         "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
+         "filter on in-utf8 required-byte [0-9\\xC0-\\xFF] 'X' at 2..12 units=18\n"},
+        {"[0-9]{1,60}[0-9]{1,60}X.", "",
+         "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
+         "filter on in-utf8 [0-9\\xC0-\\xFF]\n"},
         // Line starts, and lines that hold the literal after ".*".
-        {".*", "", "plan everywhere separator=3 cut-safe alternatives-in-utf8 body-slot=1\n"
-                   "filter on in-utf8 line-starts\n"},
-        {".*error", "i", "plan everywhere separator=4 cut-safe alternatives-in-utf8 body-slot=1\ntail node=3 caseless\n"
-                         "filter on in-utf8 line-starts line-literal literal=3 caseless\n"},
+        {".*", "",
+         "plan everywhere separator=3 cut-safe alternatives-in-utf8 body-slot=1\n"
+         "filter on in-utf8 line-starts\n"},
+        {".*error", "i",
+         "plan everywhere separator=4 cut-safe alternatives-in-utf8 body-slot=1\n"
+         "tail node=3 caseless\n"
+         "filter on in-utf8 line-starts line-literal literal=3 caseless\n"},
         // Anchoring: only the first position, line starts, or the first
         // separator as the scan's start.
-        {"^abc", "", "plan first-only separator=2 cut-safe alternatives-in-utf8 body-slot=1\ntail node=1\nfilter\n"},
-        {"^abc", "m", "plan line-starts separator=2 cut-safe alternatives-in-utf8 body-slot=1\ntail node=1\nfilter\n"},
-        {"\\Aa|b", "", "plan everywhere separator=2 cut-safe alternatives-in-utf8 body-slot=1\n"
-                       "filter on in-utf8 [ab]\n"},
+        {"^abc", "",
+         "plan first-only separator=2 cut-safe alternatives-in-utf8 body-slot=1\n"
+         "tail node=1\n"
+         "filter\n"},
+        {"^abc", "m",
+         "plan line-starts separator=2 cut-safe alternatives-in-utf8 body-slot=1\n"
+         "tail node=1\n"
+         "filter\n"},
+        {"\\Aa|b", "",
+         "plan everywhere separator=2 cut-safe alternatives-in-utf8 body-slot=1\n"
+         "filter on in-utf8 [ab]\n"},
         // "$" could succeed at the cut's artificial end.
-        {"a$", "", "plan everywhere separator=0 lead-in-utf8 alternatives-in-utf8 body-slot=1\nlead node=0\n"
-                   "filter on in-utf8 lead-literal [a]\n"},
+        {"a$", "",
+         "plan everywhere separator=0 lead-in-utf8 alternatives-in-utf8 body-slot=1\n"
+         "lead node=0\n"
+         "filter on in-utf8 lead-literal\n"},
         // Continuation bytes: a literal that may begin inside a character in
         // UTF-8 text, and a filter that only format 0 may use.
-        {"\xC3\xA9|\xA9", "", "plan everywhere separator=0 cut-safe lead-in-utf8 body-slot=1\n"
-                              "filter on [\\xA9\\xC3]\n"},
-        {"\xA9x", "", "plan everywhere separator=0 cut-safe cut-and-jump-share literal-program body-slot=1\nlead node=0\n"
-                      "tail node=0\n"
-                      "filter on lead-literal [\\xA9]\n"},
+        {"\xC3\xA9|\xA9", "",
+         "plan everywhere separator=0 cut-safe lead-in-utf8 body-slot=1\n"
+         "filter on lead-literals\n"
+         "screen whole-alternatives nodes=0,2\n"},
+        {"\xA9x", "",
+         "plan everywhere separator=0 cut-safe cut-and-jump-share literal-program body-slot=1\n"
+         "lead node=0\n"
+         "tail node=0\n"
+         "filter on lead-literal\n"},
+        // The literals the alternatives begin with, screened together; whole
+        // alternatives answer the search themselves.
+        {"Sherlock|Holmes|Watson", "",
+         "plan everywhere separator=0 cut-safe lead-in-utf8 alternatives-in-utf8 body-slot=1\n"
+         "filter on in-utf8 lead-literals\n"
+         "screen whole-alternatives nodes=0,2,4\n"},
+        {"Sher\\w+|Hol\\d", "i",
+         "plan everywhere separator=0 cut-safe lead-in-utf8 alternatives-in-utf8 body-slot=1\n"
+         "filter on in-utf8 lead-literals\n"
+         "screen nodes=0,4\n"},
+        {"ab|cd|(e)", "",
+         "plan everywhere separator=0 cut-safe lead-in-utf8 alternatives-in-utf8 body-slot=2\n"
+         "filter on in-utf8 [ace]\n"},
         // A construct the first-byte analysis does not follow.
-        {"(?i)ab|x", "", "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\nfilter\n"},
+        {"(?i)ab|x", "",
+         "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
+         "filter\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(planOf(c.pattern, c.options), c.plan) << c.pattern << " /" << c.options;
 }

@@ -200,14 +200,15 @@ void appendRole(std::string& out, const char* name, const LiteralRole& role) {
 
 void appendFilter(std::string& out, const FilterPlan& f) {
     static const char* const kFilterFlagNames[] = {"on", "in-utf8", "lead-literal", "runs", "run-literal-outside",
-                                                   "word-starts", "required-byte", "line-starts", "line-literal"};
+                                                   "word-starts", "required-byte", "line-starts", "line-literal",
+                                                   "lead-literals"};
     out += "filter";
-    appendFlags(out, f.flags, kFilterFlagNames, 9);
+    appendFlags(out, f.flags, kFilterFlagNames, 10);
     if (!(f.flags & kFilterOn)) {
         out += '\n';
         return;
     }
-    if (!(f.flags & kFilterLineStarts)) appendByteSet(out, f.bytes);
+    if (!(f.flags & (kFilterLineStarts | kFilterLeadLiteral | kFilterLeadLiterals))) appendByteSet(out, f.bytes);
     if (f.flags & kFilterRuns) appendField(out, "literal", f.runLiteralNode);
     if (f.flags & kFilterRequiredByte) {
         appendCode(out, static_cast<int32_t>(f.requiredByte));
@@ -217,6 +218,19 @@ void appendFilter(std::string& out, const FilterPlan& f) {
     if (f.flags & kFilterLineLiteral) {
         appendField(out, "literal", f.line.node);
         if (f.line.ignoreCase) appendWord(out, "caseless");
+    }
+    out += '\n';
+}
+
+void appendScreen(std::string& out, const ScreenPlan& screen) {
+    out += "screen";
+    if (screen.flags & kScreenWholeAlternatives) appendWord(out, "whole-alternatives");
+    out += " nodes=";
+    const int32_t count = screen.count < 0 ? 0 : screen.count > kernels::kScreenMaxLiterals ? kernels::kScreenMaxLiterals
+                                                                                              : screen.count;
+    for (int32_t i = 0; i < count; ++i) {
+        if (i > 0) out += ',';
+        out += std::to_string(screen.nodes[i]);
     }
     out += '\n';
 }
@@ -274,8 +288,9 @@ std::string dumpPlan(const OlkPatternState& state) {
     appendField(out, "separator", core->firstSeparator);
     appendFlags(out, core->flags, kCoreFlagNames, 5);
     const int32_t slot = core->bodySlot;
-    const bool hasBody = slot >= 1 && slot < kMaxGroups && core->bodyBytes == static_cast<int32_t>(sizeof(PlanBody)) &&
-                         static_cast<size_t>(kMaxGroups - slot) * sizeof(OlkCaptureSlot) >= sizeof(PlanBody);
+    const bool hasBody = slot >= 1 && slot < kMaxGroups && core->bodyBytes >= static_cast<int32_t>(sizeof(PlanBody)) &&
+                         static_cast<size_t>(kMaxGroups - slot) * sizeof(OlkCaptureSlot) >=
+                             static_cast<size_t>(core->bodyBytes);
     if (!hasBody) return out + " body=none\n";
     appendField(out, "body-slot", slot);
     out += '\n';
@@ -283,6 +298,8 @@ std::string dumpPlan(const OlkPatternState& state) {
     appendRole(out, "lead", body->lead);
     appendRole(out, "tail", body->tail);
     appendFilter(out, body->filter);
+    if (core->bodyBytes == static_cast<int32_t>(sizeof(PlanBody) + sizeof(ScreenPlan)))
+        appendScreen(out, *reinterpret_cast<const ScreenPlan*>(body + 1));
     return out;
 }
 

@@ -1,5 +1,5 @@
-// A scalar stand-in with the interface of the case-blind literal kernel,
-// until that kernel is built.
+// Scalar stand-ins with the interfaces of the case-blind literal kernel and
+// the multi-literal screen, until those kernels are built.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,59 @@ inline int32_t findLastCaseBlind(const uint8_t* src, int32_t len, const uint8_t*
     for (int32_t p = len - prepared.length; p >= 0; --p)
         if (caseBlindAt(src + p, literal, prepared.length)) return p;
     return -1;
+}
+
+}  // namespace olk::kernels
+
+namespace olk::kernels {
+
+constexpr int32_t kScreenMaxLiterals = 64;
+
+struct LiteralView {
+    const uint8_t* bytes;
+    int32_t length;
+};
+
+struct LiteralScreen {
+    int32_t length[kScreenMaxLiterals];
+    uint64_t caseBlind;
+    int32_t count;
+    int32_t reserved;
+};
+
+struct LiteralMatch {
+    int32_t position;
+    int32_t literal;
+};
+
+inline bool prepareLiteralScreen(const LiteralView* literals, int32_t count, uint64_t caseBlind, LiteralScreen* out) {
+    if (count < 1 || count > kScreenMaxLiterals) return false;
+    *out = LiteralScreen{};
+    for (int32_t i = 0; i < count; ++i) {
+        if (literals[i].length < 1) return false;
+        out->length[i] = literals[i].length;
+    }
+    out->caseBlind = caseBlind;
+    out->count = count;
+    return true;
+}
+
+inline bool literalAt(const uint8_t* text, const LiteralView& literal, bool caseBlind) {
+    for (int32_t i = 0; i < literal.length; ++i) {
+        const uint8_t a = caseBlind ? foldForStandIn(text[i]) : text[i];
+        const uint8_t b = caseBlind ? foldForStandIn(literal.bytes[i]) : literal.bytes[i];
+        if (a != b) return false;
+    }
+    return true;
+}
+
+inline LiteralMatch findLeftmostLiteral(const uint8_t* src, int32_t len, int32_t from, const LiteralScreen& screen,
+                                        const LiteralView* literals) {
+    for (int32_t p = from; p < len; ++p)
+        for (int32_t i = 0; i < screen.count; ++i)
+            if (screen.length[i] <= len - p && literalAt(src + p, literals[i], (screen.caseBlind >> i) & 1))
+                return LiteralMatch{p, i};
+    return LiteralMatch{-1, -1};
 }
 
 }  // namespace olk::kernels

@@ -5,6 +5,7 @@
 #include "pattern/matcher/match_context.h"
 #include "pattern/plan/filter_plan.h"
 #include "pattern/plan/program_facts.h"
+#include "pattern/plan/screen_plan.h"
 
 namespace olk {
 namespace {
@@ -41,13 +42,21 @@ uint32_t coreFlags(const OlkPatternState& state) {
     return flags;
 }
 
-void makeBody(const OlkPatternState& state, int32_t startMode, PlanBody* body) {
+// The body, and the screen behind it when the program has one and there is
+// room; returns the bytes written.
+int32_t makeBody(const OlkPatternState& state, int32_t startMode, void* room, int32_t roomBytes) {
+    auto* body = static_cast<PlanBody*>(room);
     std::memset(body, 0, sizeof *body);
     const int32_t required = state.header.requiredLiteral;
     body->lead = leadingLiteralRole(state);
     body->tail = required >= 0 ? literalRole(state.nodes(), required, ignoresCase(state.nodes()[required].extra))
                                : literalRole(state.nodes(), kNoNode, false);
     planStartFilter(state, startMode, body->lead, &body->filter);
+    if (roomBytes < static_cast<int32_t>(sizeof(PlanBody) + sizeof(ScreenPlan)) ||
+        !planScreen(state, reinterpret_cast<ScreenPlan*>(body + 1)))
+        return sizeof(PlanBody);
+    if (body->filter.flags & kFilterOn) body->filter.flags |= kFilterLeadLiterals;
+    return sizeof(PlanBody) + sizeof(ScreenPlan);
 }
 
 bool coreIsSound(const PlanCore& core, const PatternHeader& header) {
@@ -55,16 +64,21 @@ bool coreIsSound(const PlanCore& core, const PatternHeader& header) {
            core.startMode <= kStartAtFirstOnly && core.firstSeparator >= 0 && core.firstSeparator <= core.nodeCount;
 }
 
-// The body the core names, if it lies in the capture slots the matcher
-// leaves alone.  The nodes it names are checked where they are used.
-const PlanBody* soundBody(const OlkPatternState& state, const PlanCore& core) {
+// The body the core names, and its screen, if they lie in the capture
+// slots the matcher leaves alone.  The nodes they name are checked where
+// they are used.
+void readBody(const OlkPatternState& state, const PlanCore& core, PlanView* plan) {
+    plan->body = nullptr;
+    plan->screen = nullptr;
     const int32_t slot = core.bodySlot;
+    const bool withScreen = core.bodyBytes == static_cast<int32_t>(sizeof(PlanBody) + sizeof(ScreenPlan));
     if (slot < 1 || slot < state.header.captureSlotCount || slot >= kMaxGroups ||
-        core.bodyBytes != static_cast<int32_t>(sizeof(PlanBody)) ||
-        static_cast<size_t>(kMaxGroups - slot) * sizeof(OlkCaptureSlot) < sizeof(PlanBody))
-        return nullptr;
-    return reinterpret_cast<const PlanBody*>(reinterpret_cast<const uint8_t*>(&state) + kCaptureArrayOffset +
-                                             slot * sizeof(OlkCaptureSlot));
+        (!withScreen && core.bodyBytes != static_cast<int32_t>(sizeof(PlanBody))) ||
+        static_cast<size_t>(kMaxGroups - slot) * sizeof(OlkCaptureSlot) < static_cast<size_t>(core.bodyBytes))
+        return;
+    plan->body = reinterpret_cast<const PlanBody*>(reinterpret_cast<const uint8_t*>(&state) + kCaptureArrayOffset +
+                                                   slot * sizeof(OlkCaptureSlot));
+    if (withScreen) plan->screen = reinterpret_cast<const ScreenPlan*>(plan->body + 1);
 }
 
 }  // namespace
@@ -83,8 +97,7 @@ void makeSearchPlan(const OlkPatternState& state, bool prefilters, PlanCore* cor
     core->firstSeparator = anchoring.firstSeparator;
     core->flags = coreFlags(state);
     if (!prefilters || roomBytes < static_cast<int32_t>(sizeof(PlanBody))) return;
-    makeBody(state, anchoring.startMode, static_cast<PlanBody*>(room));
-    core->bodyBytes = sizeof(PlanBody);
+    core->bodyBytes = makeBody(state, anchoring.startMode, room, roomBytes);
 }
 
 void storeSearchPlan(OlkPatternState* state) {
@@ -99,12 +112,13 @@ void readStoredPlan(OlkPatternState* state, PlanCore* fallback, PlanView* plan) 
     const auto* core = reinterpret_cast<const PlanCore*>(state->groups());
     if (coreIsSound(*core, state->header)) {
         plan->core = core;
-        plan->body = soundBody(*state, *core);
+        readBody(*state, *core, plan);
         return;
     }
     makeSearchPlan(*state, false, fallback, nullptr, 0);
     plan->core = fallback;
     plan->body = nullptr;
+    plan->screen = nullptr;
 }
 
 }  // namespace olk

@@ -73,6 +73,7 @@ enum FilterFlag : uint32_t {
     kFilterRequiredByte = 1u << 6,
     kFilterLineStarts = 1u << 7,
     kFilterLineLiteral = 1u << 8,    // ... of lines that hold `line`
+    kFilterLeadLiterals = 1u << 9,   // candidates are the places the screen finds
 };
 
 struct FilterPlan {
@@ -104,13 +105,34 @@ struct PlanBody {
     FilterPlan filter;
 };
 
+enum ScreenFlag : uint32_t {
+    // Every alternative is its literal alone, with the pattern's case
+    // option: the screen answers the literal-alternatives shortcut, and a
+    // global search of a program without groups.
+    kScreenWholeAlternatives = 1u << 0,
+};
+
+// The literal every top-level alternative begins with (two or more), in
+// alternative order, screened together: where one occurs, an attempt may
+// match; elsewhere every alternative fails on its first node.  Behind the
+// body when there is room for it.
+struct ScreenPlan {
+    uint32_t flags;
+    int32_t count;
+    int32_t nodes[kernels::kScreenMaxLiterals];
+    kernels::LiteralScreen screen;
+};
+
 // Plain bytes without padding: a plan is the same whatever the memory held.
 static_assert(std::has_unique_object_representations_v<PlanCore>);
 static_assert(std::has_unique_object_representations_v<PlanBody>);
+static_assert(std::has_unique_object_representations_v<ScreenPlan>);
+static_assert(sizeof(PlanBody) % alignof(ScreenPlan) == 0, "the screen follows the body");
 
 struct PlanView {
     const PlanCore* core;
-    const PlanBody* body;  // null: no prefilters
+    const PlanBody* body;      // null: no prefilters
+    const ScreenPlan* screen;  // null: no literal screen
 };
 
 // Makes the plan of the compiled program in `state`: the core, and the body

@@ -165,7 +165,7 @@ OlkResult runSearch(SearchRun& run, const uint8_t* src, OlkMatchSpan* spans, int
     const bool global = (header.options & kOptGlobal) != 0;
     const ShortcutScope scope{run.state, run.plan, header.textFormat};
     WorkingText text{run.start, run.length};
-    if (answerLiteralProgram(scope, text, global, spans, numSpans)) return olkResultOk;
+    if (answerByLiterals(scope, text, global, spans, numSpans)) return olkResultOk;
     if (header.searchShortcut == kShortcutLiteralAlternatives && !global &&
         answerLiteralAlternatives(scope, text, spans, numSpans))
         return olkResultOk;
@@ -184,6 +184,7 @@ void readPlan(OlkPatternState* state, PlanSource source, PlanCore* local, PlanVi
         makeSearchPlan(*state, false, local, nullptr, 0);
         plan->core = local;
         plan->body = nullptr;
+        plan->screen = nullptr;
         return;
     }
     if (source == PlanSource::MadeNow) storeSearchPlan(state);

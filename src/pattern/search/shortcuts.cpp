@@ -1,6 +1,7 @@
 #include "pattern/search/shortcuts.h"
 
 #include "pattern/plan/program_facts.h"
+#include "pattern/plan/screen_plan.h"
 #include "pattern/plan/skip_bounds.h"
 #include "pattern/search/literals.h"
 
@@ -72,57 +73,116 @@ void narrowByLiterals(const ShortcutScope& scope, WorkingText* text) {
     }
 }
 
-bool answerLiteralAlternatives(const ShortcutScope& scope, const WorkingText& text, OlkMatchSpan* spans,
-                               int32_t* numSpans) {
-    if (scope.textFormat == kTextFormatUtf8 && !(scope.plan.core->flags & kPlanAlternativesStartAnywhereInUtf8))
-        return false;
+namespace {
+
+// The screen of a plain alternation of literals, with views of its
+// literals; null when the plan has none or its nodes do not check out.
+const kernels::LiteralScreen* alternativesScreen(const ShortcutScope& scope, kernels::LiteralView* views) {
+    const ScreenPlan* screen = scope.plan.screen;
+    if (screen == nullptr || !(screen->flags & kScreenWholeAlternatives) || !screenViews(*scope.state, *screen, views))
+        return nullptr;
+    return &screen->screen;
+}
+
+bool alternativesStartAnywhere(const ShortcutScope& scope) {
+    return scope.textFormat != kTextFormatUtf8 || (scope.plan.core->flags & kPlanAlternativesStartAnywhereInUtf8);
+}
+
+// Each literal's first occurrence by its own scan; the lowest position wins,
+// on equal positions the earlier alternative.
+void firstOfEachAlternative(const ShortcutScope& scope, const WorkingText& text, int32_t* bestPosition,
+                            int32_t* bestLength) {
     const OlkRegexNode* nodes = scope.state->nodes();
     const int32_t nodeCount = scope.state->header.nodeCount;
     const bool ignoreCase = ignoresCase(scope.state->header.options);
-    int32_t bestPosition = -1;
-    int32_t bestLength = 0;
     for (int32_t i = 0; i < nodeCount; i += 2) {
         if (!isLiteralNode(nodes[i])) continue;
         const LiteralScan scan = plainScanOf(nodes[i], ignoreCase);
         // Only an occurrence before the best one can win; in 64 bits, since
         // that bound passes INT32_MAX for a long literal near the text's end.
-        const int64_t reach = int64_t{bestPosition} + scan.literal.length - 1;
+        const int64_t reach = int64_t{*bestPosition} + scan.literal.length - 1;
         const int32_t searchLength =
-            bestPosition < 0 || reach > text.length ? text.length : static_cast<int32_t>(reach);
+            *bestPosition < 0 || reach > text.length ? text.length : static_cast<int32_t>(reach);
         const int32_t position = findFirstLiteral(text.start, searchLength, scan);
-        if (position >= 0 && (bestPosition < 0 || position < bestPosition)) {
-            bestPosition = position;
-            bestLength = scan.literal.length;
+        if (position >= 0 && (*bestPosition < 0 || position < *bestPosition)) {
+            *bestPosition = position;
+            *bestLength = scan.literal.length;
         }
+    }
+}
+
+// The matcher would try the literals at every start position in turn and
+// match at the first place one occurs, holding a few budget units and
+// steps; a global search would go on from the end of each match.
+bool literalsAnswerTheMatcher(const ShortcutScope& scope) {
+    return scope.plan.body != nullptr && scope.state->header.matchLimit / 4 >= kBudgetMargin;
+}
+
+// Where the next match starts (-1 for none), and its length.
+struct Occurrence {
+    int32_t position;
+    int32_t length;
+};
+
+// The matches from the start of the text on, up to `capacity`, each found
+// by findNext(offset) at or after the end of the one before.
+template <class FindNext>
+void collectMatches(const WorkingText& text, int32_t capacity, OlkMatchSpan* spans, int32_t* numSpans,
+                    FindNext findNext) {
+    int32_t written = 0;
+    for (int32_t from = 0; written < capacity;) {
+        const Occurrence found = findNext(from);
+        if (found.position < 0) break;
+        spans[written++] = OlkMatchSpan{text.start + found.position, found.length};
+        from = found.position + found.length;
+    }
+    *numSpans = written;
+}
+
+}  // namespace
+
+bool answerLiteralAlternatives(const ShortcutScope& scope, const WorkingText& text, OlkMatchSpan* spans,
+                               int32_t* numSpans) {
+    if (!alternativesStartAnywhere(scope)) return false;
+    int32_t bestPosition = -1;
+    int32_t bestLength = 0;
+    kernels::LiteralView views[kernels::kScreenMaxLiterals];
+    if (const kernels::LiteralScreen* screen = alternativesScreen(scope, views)) {
+        const kernels::LiteralMatch found = kernels::findLeftmostLiteral(text.start, text.length, 0, *screen, views);
+        bestPosition = found.position;
+        if (found.position >= 0) bestLength = views[found.literal].length;
+    } else {
+        firstOfEachAlternative(scope, text, &bestPosition, &bestLength);
     }
     *numSpans = bestPosition < 0 ? 0 : 1;
     if (bestPosition >= 0) spans[0] = OlkMatchSpan{text.start + bestPosition, bestLength};
     return true;
 }
 
-// The matcher would try the literal at every start position in turn and
-// match at its first occurrence, holding a few budget units and steps; a
-// global search would go on from the end of each match.
-bool answerLiteralProgram(const ShortcutScope& scope, const WorkingText& text, bool global, OlkMatchSpan* spans,
-                          int32_t* numSpans) {
-    const PatternHeader& header = scope.state->header;
-    if (!(scope.plan.core->flags & kPlanLiteralProgram) || scope.plan.body == nullptr ||
-        header.matchLimit / 4 < kBudgetMargin || !jumpsToLeadingLiteral(scope))
-        return false;
-    const LiteralRole* role = planRole(&scope.plan.body->lead, 0);
-    if (role == nullptr) return false;
-    const LiteralScan scan = scanOf(scope.state->nodes(), *role);
+bool answerByLiterals(const ShortcutScope& scope, const WorkingText& text, bool global, OlkMatchSpan* spans,
+                      int32_t* numSpans) {
+    if (!literalsAnswerTheMatcher(scope)) return false;
     const int32_t capacity = global ? *numSpans : 1;
-    WorkingText rest = text;
-    int32_t written = 0;
-    while (written < capacity) {
-        const int32_t at = findFirstLiteral(rest.start, rest.length, scan);
-        if (at < 0) break;
-        spans[written++] = OlkMatchSpan{rest.start + at, scan.literal.length};
-        rest.start += at + scan.literal.length;
-        rest.length -= at + scan.literal.length;
+    const uint32_t flags = scope.plan.core->flags;
+    if ((flags & kPlanLiteralProgram) && jumpsToLeadingLiteral(scope)) {
+        const LiteralRole* role = planRole(&scope.plan.body->lead, 0);
+        if (role == nullptr) return false;
+        const LiteralScan scan = scanOf(scope.state->nodes(), *role);
+        collectMatches(text, capacity, spans, numSpans, [&](int32_t from) {
+            const int32_t at = findFirstLiteral(text.start + from, text.length - from, scan);
+            return Occurrence{at < 0 ? -1 : from + at, scan.literal.length};
+        });
+        return true;
     }
-    *numSpans = written;
+    kernels::LiteralView views[kernels::kScreenMaxLiterals];
+    const kernels::LiteralScreen* screen = nullptr;
+    if (!global || scope.state->header.searchShortcut != kShortcutLiteralAlternatives || !alternativesStartAnywhere(scope) ||
+        (screen = alternativesScreen(scope, views)) == nullptr)
+        return false;
+    collectMatches(text, capacity, spans, numSpans, [&](int32_t from) {
+        const kernels::LiteralMatch found = kernels::findLeftmostLiteral(text.start, text.length, from, *screen, views);
+        return Occurrence{found.position, found.position < 0 ? 0 : views[found.literal].length};
+    });
     return true;
 }
 

@@ -31,10 +31,11 @@ void narrowByLiterals(const ShortcutScope& scope, WorkingText* text);
 bool answerLiteralAlternatives(const ShortcutScope& scope, const WorkingText& text, OlkMatchSpan* spans,
                                int32_t* numSpans);
 
-// A program that is one literal and nothing else, answered by the literal
-// scan alone where that is sure to give what the matcher gives (enough
-// budget, a literal that may start wherever it occurs); false otherwise.
-bool answerLiteralProgram(const ShortcutScope& scope, const WorkingText& text, bool global, OlkMatchSpan* spans,
-                          int32_t* numSpans);
+// A program that is one literal, or (in a global search) a plain
+// alternation of literals without groups, answered by the literal scans
+// alone where that is sure to give what the matcher gives (enough budget,
+// literals that may start wherever they occur); false otherwise.
+bool answerByLiterals(const ShortcutScope& scope, const WorkingText& text, bool global, OlkMatchSpan* spans,
+                      int32_t* numSpans);
 
 }  // namespace olk

@@ -4,6 +4,7 @@
 
 #include "string/search_direct.h"
 #include "pattern/matcher/char_tests.h"
+#include "pattern/plan/screen_plan.h"
 #include "pattern/plan/skip_bounds.h"
 
 namespace olk {
@@ -92,12 +93,16 @@ void startFilterFor(const OlkPatternState& state, const PlanView& plan, const Ol
     if (plan.body == nullptr || ctx.recursionBudget < kBudgetMargin) return;
     const FilterPlan& f = plan.body->filter;
     if (!(f.flags & kFilterOn) || (ctx.textFormat == kTextFormatUtf8 && !(f.flags & kFilterInUtf8))) return;
+    const bool screened = (f.flags & kFilterLeadLiterals) && plan.screen != nullptr &&
+                          screenViews(state, *plan.screen, filter->screenViews);
+    if ((f.flags & kFilterLeadLiterals) && !screened) return;
     if (((f.flags & kFilterLeadLiteral) && !namesLiteral(state, plan.body->lead.node)) ||
         ((f.flags & kFilterRuns) && !namesLiteral(state, f.runLiteralNode)) ||
         ((f.flags & kFilterLineLiteral) && !namesLiteral(state, f.line.node)))
         return;
     filter->plan = &f;
     filter->subjectStart = ctx.subjectStart;
+    if (screened) filter->screen = &plan.screen->screen;
     const int64_t affordable = smaller(ctx.recursionBudget - kBudgetMargin, kLongestSkippedRun);
     if (f.flags & kFilterLeadLiteral) filter->lead = scanOf(ctx.nodes, plan.body->lead);
     if (f.flags & kFilterRuns) literalBytes(ctx.nodes[f.runLiteralNode], &filter->runLiteral);
@@ -105,7 +110,8 @@ void startFilterFor(const OlkPatternState& state, const PlanView& plan, const Ol
     filter->requiredByte = (f.flags & kFilterRequiredByte) && f.requiredPathCost <= affordable;
     filter->longestRun = affordable;
     filter->longestLine = smaller(ctx.recursionBudget - kBudgetMargin - 1, kLongestFreeRun);
-    if (!(f.flags & (kFilterLeadLiteral | kFilterLineStarts))) std::memcpy(&filter->table, f.table, sizeof f.table);
+    if (!(f.flags & (kFilterLeadLiteral | kFilterLeadLiterals | kFilterLineStarts)))
+        std::memcpy(&filter->table, f.table, sizeof f.table);
 }
 
 // A match from p' in the run [p, e) of bytes the class surely takes has the
@@ -145,6 +151,12 @@ const uint8_t* nextStartCandidate(const StartFilter& filter, const uint8_t* from
     if (flags & kFilterLineStarts) {
         const uint8_t* line = nextLineStart(filter, from, end);
         return (flags & kFilterLineLiteral) ? nextLineWithLiteral(filter, line, end) : line;
+    }
+    if (flags & kFilterLeadLiterals) {
+        if (from >= end) return nullptr;
+        const kernels::LiteralMatch found = kernels::findLeftmostLiteral(from, static_cast<int32_t>(end - from), 0,
+                                                                        *filter.screen, filter.screenViews);
+        return found.position < 0 ? nullptr : from + found.position;
     }
     if (flags & kFilterLeadLiteral) {
         const int32_t at = from < end ? findFirstLiteral(from, static_cast<int32_t>(end - from), filter.lead) : -1;

@@ -25,6 +25,8 @@ struct StartFilter {
     int64_t longestRun;   // longest run of class bytes skipped unseen
     int64_t longestLine;  // longest line skipped unseen
     kernels::ByteSetTable table;  // the plan's, for a scan of the first-byte set
+    const kernels::LiteralScreen* screen;  // with kFilterLeadLiterals, and views of its literals
+    kernels::LiteralView screenViews[kernels::kScreenMaxLiterals];
 
     bool active() const { return plan != nullptr; }
     bool has(uint8_t b) const { return plan->bytes.has(b); }
