@@ -170,6 +170,10 @@ OlkResult runSearch(SearchRun& run, const uint8_t* src, OlkMatchSpan* spans, int
         answerLiteralAlternatives(scope, text, spans, numSpans))
         return olkResultOk;
     narrowByLiterals(scope, &text);
+    if (text.length == 0 && filterRulesOutEmptyText(run.plan, header.matchLimit / 4, header.textFormat)) {
+        *numSpans = 0;
+        return olkResultOk;
+    }
     run.start = text.start;
     run.length = text.length;
     initMatchContext(&run.ctx, run.state, src);

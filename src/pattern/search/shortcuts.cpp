@@ -161,9 +161,10 @@ bool answerLiteralAlternatives(const ShortcutScope& scope, const WorkingText& te
 
 bool answerByLiterals(const ShortcutScope& scope, const WorkingText& text, bool global, OlkMatchSpan* spans,
                       int32_t* numSpans) {
-    if (!literalsAnswerTheMatcher(scope)) return false;
-    const int32_t capacity = global ? *numSpans : 1;
     const uint32_t flags = scope.plan.core->flags;
+    const bool alternatives = global && scope.state->header.searchShortcut == kShortcutLiteralAlternatives;
+    if ((!(flags & kPlanLiteralProgram) && !alternatives) || !literalsAnswerTheMatcher(scope)) return false;
+    const int32_t capacity = global ? *numSpans : 1;
     if ((flags & kPlanLiteralProgram) && jumpsToLeadingLiteral(scope)) {
         const LiteralRole* role = planRole(&scope.plan.body->lead, 0);
         if (role == nullptr) return false;
@@ -176,8 +177,7 @@ bool answerByLiterals(const ShortcutScope& scope, const WorkingText& text, bool 
     }
     kernels::LiteralView views[kernels::kScreenMaxLiterals];
     const kernels::LiteralScreen* screen = nullptr;
-    if (!global || scope.state->header.searchShortcut != kShortcutLiteralAlternatives || !alternativesStartAnywhere(scope) ||
-        (screen = alternativesScreen(scope, views)) == nullptr)
+    if (!alternatives || !alternativesStartAnywhere(scope) || (screen = alternativesScreen(scope, views)) == nullptr)
         return false;
     collectMatches(text, capacity, spans, numSpans, [&](int32_t from) {
         const kernels::LiteralMatch found = kernels::findLeftmostLiteral(text.start, text.length, from, *screen, views);

@@ -86,6 +86,13 @@ bool isWordStart(const StartFilter& filter, const uint8_t* p) {
 
 }  // namespace
 
+bool filterRulesOutEmptyText(const PlanView& plan, int32_t recursionBudget, int32_t textFormat) {
+    if (plan.body == nullptr || recursionBudget < kBudgetMargin) return false;
+    const uint32_t flags = plan.body->filter.flags;
+    return (flags & kFilterOn) && !(flags & kFilterLineStarts) &&
+           (textFormat != kTextFormatUtf8 || (flags & kFilterInUtf8));
+}
+
 void startFilterFor(const OlkPatternState& state, const PlanView& plan, const OlkMatchContext& ctx,
                     StartFilter* filter) {
     // Only what the plan's flags name is set; the rest is never read.

@@ -39,6 +39,11 @@ struct StartFilter {
 void startFilterFor(const OlkPatternState& state, const PlanView& plan, const OlkMatchContext& ctx,
                     StartFilter* filter);
 
+// Whether the filter of a search with this plan, budget and text format
+// would be on and find no candidate in an empty working text (it proposes
+// the end of the text only as a line start): then no attempt runs at all.
+bool filterRulesOutEmptyText(const PlanView& plan, int32_t recursionBudget, int32_t textFormat);
+
 // Whether the required byte, if any, lies where a match from p needs it.
 bool requiredByteFits(const StartFilter& filter, const uint8_t* p, const uint8_t* end);
 
