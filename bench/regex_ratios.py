@@ -47,7 +47,8 @@ def main():
         times[(family, case)][impl] = b["real_time"]
 
     for title, families in TABLES:
-        rows = [(f, c) for (f, c) in times if f in families and "olkch" in times[(f, c)]]
+        rows = sorted(((f, c) for (f, c) in times if f in families and "olkch" in times[(f, c)]),
+                      key=lambda r: (r[1], len(r[0]), r[0]))
         peers = [p for p in PEERS if any(p in times[r] for r in rows)]
         if not rows:
             continue

@@ -340,6 +340,12 @@ TEST(StartFilter, KeepsARunOutBudgetVisible) {
         {"[0-9]{1,60}[0-9]{1,60}X.", digits, 760},
         {"(?:[0-9]{1,64}){1,64}X.", digits, 1000},
         {"(?:[0-9]{1,8}){1,30}X.", digits, 600},
+        // Near the end of the text the needle rules out every attempt left,
+        // but only where each would have failed within its budget.
+        {"\\d+x", digits, 300},
+        {"\\d+x", digits + "y", 1000},
+        {"[\\w.]+@y", digits + "@", 640},
+        {"[a-c]+(?:x|y)?z", std::string(70, 'a') + "x", 400},
     };
     for (const Case& c : cases)
         for (const char* options : {"", "g"})
@@ -363,6 +369,7 @@ TEST(StartFilter, AssertionsOptionsAndBudgetsGiveThePlainResult) {
         "\\d{1,3}\\.\\d", "(?:ab|cd)x",    "\\w{2,3}:",   "[a-c]+x",        "\\w+@",         "[^ ]+ing",
         ".*x",         ".*ing",         ".+b",        ".*\\bab",        "\xC3\xA9x",     "[\xC3\xA9]+b",
         "\\p{L}+x",     "\\s+\\n",        "[a-c]+\\b",   "\\Bb+x",         "ab|x|ING",       "ab\\b|b|x\\w",
+        "\\w+@x",       "[a-c]+(?:x|y)?z", "[\\d.]+\\.c", "a\\s*b+c",
     };
     const std::string run(300, 'a');
     const std::vector<std::string> subjects = {

@@ -47,11 +47,12 @@ TEST(SearchPlan, WhatTheCompilerPlansForEachKindOfProgram) {
         {"[a-z]+ing", "",
          "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
          "tail node=3\n"
-         "filter on in-utf8 runs [a-z\\xC0-\\xFF] literal=3\n"},
+         "filter on in-utf8 runs needle [a-z\\xC0-\\xFF] literal=3 needle=3 at 1.. reach=203 units=4+1/byte\n"},
         {"\\d+x", "",
          "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
          "tail node=2\n"
-         "filter on in-utf8 runs run-literal-outside [0-9] literal=2\n"},
+         "filter on in-utf8 runs run-literal-outside needle [0-9] literal=2 needle=2 at 1.. reach=203 "
+         "units=4+1/byte\n"},
         {"\\bfoo\\d", "",
          "plan everywhere separator=3 cut-safe alternatives-in-utf8 body-slot=1\n"
          "filter on in-utf8 word-starts [f]\n"},
@@ -67,6 +68,17 @@ TEST(SearchPlan, WhatTheCompilerPlansForEachKindOfProgram) {
         {"[0-9]{1,60}[0-9]{1,60}X.", "",
          "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
          "filter on in-utf8 [0-9\\xC0-\\xFF]\n"},
+        // A needle after a repeat without bound: no match starts past its
+        // last place, where the attempts left are cheap; two such repeats
+        // before it would make them dear.
+        {"[\\w.]+@\\w", "",
+         "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
+         "filter on in-utf8 runs run-literal-outside needle [.0-9A-Z_a-z\\xC0-\\xFF] literal=4 needle=4 at 1.. "
+         "reach=203 units=4+1/byte\n"},
+        {"\\w+\\d+x", "",
+         "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
+         "tail node=4\n"
+         "filter on in-utf8 [0-9A-Z_a-z]\n"},
         // Line starts, and lines that hold the literal after ".*".
         {".*", "",
          "plan everywhere separator=3 cut-safe alternatives-in-utf8 body-slot=1\n"

@@ -201,9 +201,9 @@ void appendRole(std::string& out, const char* name, const LiteralRole& role) {
 void appendFilter(std::string& out, const FilterPlan& f) {
     static const char* const kFilterFlagNames[] = {"on", "in-utf8", "lead-literal", "runs", "run-literal-outside",
                                                    "word-starts", "required-byte", "line-starts", "line-literal",
-                                                   "lead-literals"};
+                                                   "lead-literals", "needle"};
     out += "filter";
-    appendFlags(out, f.flags, kFilterFlagNames, 10);
+    appendFlags(out, f.flags, kFilterFlagNames, 11);
     if (!(f.flags & kFilterOn)) {
         out += '\n';
         return;
@@ -214,6 +214,13 @@ void appendFilter(std::string& out, const FilterPlan& f) {
         appendCode(out, static_cast<int32_t>(f.requiredByte));
         out += format(" at %lld", f.requiredMinOffset) + format("..%lld", f.requiredMaxOffset);
         appendField(out, "units", f.requiredPathCost);
+    }
+    if (f.flags & kFilterNeedle) {
+        appendField(out, "needle", f.needleNode);
+        out += format(" at %lld..", f.needleMinOffset);
+        appendField(out, "reach", f.needleReach);
+        appendField(out, "units", f.needleUnits);
+        out += format("+%lld/byte", f.needleUnitsPerByte);
     }
     if (f.flags & kFilterLineLiteral) {
         appendField(out, "literal", f.line.node);

@@ -62,12 +62,31 @@ void planRequiredByte(const OlkPatternState& state, FilterPlan* filter) {
     if (!findRequiredByte(state.nodes(), state.header.nodeCount, static_cast<uint32_t>(state.header.options),
                           &required))
         return;
-    if (required.maxOffset < 1 || required.failSteps > kFreeStepsPerAttempt || required.pathCost > INT32_MAX) return;
+    if (required.maxOffset < 1 || required.failSteps.fixed > kFreeStepsPerAttempt ||
+        required.pathCost.fixed > INT32_MAX)
+        return;
     filter->flags |= kFilterRequiredByte;
     filter->requiredByte = required.byte;
     filter->requiredMinOffset = required.minOffset;
     filter->requiredMaxOffset = required.maxOffset;
-    filter->requiredPathCost = static_cast<int32_t>(required.pathCost);
+    filter->requiredPathCost = static_cast<int32_t>(required.pathCost.fixed);
+}
+
+// A needle after a repeat without bound: worth it where the text is short,
+// since an attempt within `needleReach` of the end fails cheaply without it.
+void planNeedle(const OlkPatternState& state, FilterPlan* filter) {
+    RequiredByte needle;
+    if (!findNeedle(state.nodes(), state.header.nodeCount, static_cast<uint32_t>(state.header.options), &needle) ||
+        needle.node == 0 || needle.failSteps.fixed > kFreeStepsPerAttempt || needle.failSteps.perByte < 1 ||
+        needle.pathCost.fixed > INT32_MAX || needle.pathCost.perByte > INT32_MAX)
+        return;
+    filter->flags |= kFilterNeedle;
+    filter->needleNode = needle.node;
+    filter->needleMinOffset = needle.minOffset;
+    filter->needleReach =
+        static_cast<int32_t>((kFreeStepsPerAttempt - needle.failSteps.fixed) / needle.failSteps.perByte);
+    filter->needleUnits = static_cast<int32_t>(needle.pathCost.fixed);
+    filter->needleUnitsPerByte = static_cast<int32_t>(needle.pathCost.perByte);
 }
 
 // Node 0 is the marker, node 1 "." (not matching a newline) under a repeat
@@ -112,6 +131,7 @@ void planStartFilter(const OlkPatternState& state, int32_t startMode, const Lite
     std::memset(filter, 0, sizeof *filter);
     filter->runLiteralNode = kNoNode;
     filter->line.node = kNoNode;
+    filter->needleNode = kNoNode;
     const OlkRegexNode* nodes = state.nodes();
     const int32_t nodeCount = state.header.nodeCount;
     if (startMode != kStartEverywhere || nodeCount < 1) return;
@@ -129,6 +149,7 @@ void planStartFilter(const OlkPatternState& state, int32_t startMode, const Lite
     planRunSkipping(state, filter);
     planWordStarts(state, filter);
     if (!(filter->flags & (kFilterLeadLiteral | kFilterRuns))) planRequiredByte(state, filter);
+    if (!(filter->flags & (kFilterLeadLiteral | kFilterRequiredByte))) planNeedle(state, filter);
 }
 
 }  // namespace olk

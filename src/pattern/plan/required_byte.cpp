@@ -8,16 +8,35 @@ namespace {
 
 inline constexpr int kMaxGroupNesting = 8;
 inline constexpr int64_t kWidthLimit = 64;
-// Step counts saturate here, far above the free steps of an attempt.
-inline constexpr int64_t kStepsCeiling = int64_t{1} << 40;
+inline constexpr int64_t kUnboundedWidth = INT64_MAX;
+// Counts saturate here, far above the free steps of an attempt.
+inline constexpr int64_t kCeiling = int64_t{1} << 40;
 
 int64_t smaller(int64_t a, int64_t b) { return a < b ? a : b; }
 int64_t larger(int64_t a, int64_t b) { return a > b ? a : b; }
-int64_t cappedSum(int64_t a, int64_t b) { return smaller(a + b, kStepsCeiling); }
+int64_t cappedSum(int64_t a, int64_t b) { return smaller(a + b, kCeiling); }
 int64_t cappedProduct(int64_t a, int64_t b) {
     if (a == 0 || b == 0) return 0;
-    return a > kStepsCeiling / b ? kStepsCeiling : smaller(a * b, kStepsCeiling);
+    return a > kCeiling / b ? kCeiling : smaller(a * b, kCeiling);
 }
+
+Linear plus(const Linear& a, const Linear& b) {
+    return Linear{cappedSum(a.fixed, b.fixed), cappedSum(a.perByte, b.perByte)};
+}
+
+Linear larger(const Linear& a, const Linear& b) {
+    return Linear{larger(a.fixed, b.fixed), larger(a.perByte, b.perByte)};
+}
+
+// False when the product would grow with the square of the text.
+bool times(const Linear& a, const Linear& b, Linear* out) {
+    if (a.perByte != 0 && b.perByte != 0) return false;
+    *out = Linear{cappedProduct(a.fixed, b.fixed),
+                  cappedSum(cappedProduct(a.fixed, b.perByte), cappedProduct(a.perByte, b.fixed))};
+    return true;
+}
+
+Linear fixed(int64_t value) { return Linear{value, 0}; }
 
 // Byte widths of the constructs before the required literal, the budget
 // units an attempt may hold while it passes them, and the work of trying
@@ -26,32 +45,42 @@ int64_t cappedProduct(int64_t a, int64_t b) {
 struct Width {
     int64_t least;
     int64_t most;
-    int64_t cost;
-    int64_t steps;
-    int64_t paths;
+    Linear cost;
+    Linear steps;
+    Linear paths;
+
+    bool growsWithText() const { return cost.perByte != 0 || steps.perByte != 0 || paths.perByte != 0; }
 };
 
-inline constexpr Width kEmptyWidth{0, 0, 0, 0, 1};
+inline const Width kEmptyWidth{0, 0, fixed(0), fixed(0), fixed(1)};
 
 // What follows `a` is tried once per way `a` can end.
-Width then(const Width& a, const Width& b) {
-    return Width{a.least + b.least, a.most + b.most, a.cost + b.cost,
-                 cappedSum(a.steps, cappedProduct(a.paths, b.steps)), cappedProduct(a.paths, b.paths)};
+bool then(const Width& a, const Width& b, Width* out) {
+    Linear steps, paths;
+    if (!times(a.paths, b.steps, &steps) || !times(a.paths, b.paths, &paths)) return false;
+    const bool unbounded = a.most == kUnboundedWidth || b.most == kUnboundedWidth;
+    *out = Width{a.least + b.least, unbounded ? kUnboundedWidth : a.most + b.most, plus(a.cost, b.cost),
+                 plus(a.steps, steps), paths};
+    return true;
 }
 
 struct RequiredByteFinder {
     const OlkRegexNode* nodes;
     uint32_t options;
+    bool unboundedRepeat;  // a repeat of one character may have no bound
 
     // A class that only single-byte characters can match: positive, case
-    // kept, items that are ASCII bytes or ASCII ranges.
+    // kept, items that are ASCII bytes, ASCII ranges or the shorthands whose
+    // byte test never passes a multi-byte character.
     bool singleByteClass(int32_t i) const {
         if (nodes[i].value != 0 || (options & kOptIgnoreCase)) return false;
         for (int32_t k = i + 1; k <= i + nodes[i].extent; ++k) {
             const OlkRegexNode& item = nodes[k];
             const bool asciiChar = item.kind == NodeChar && item.value < 0x80 && item.extra == 0;
             const bool asciiRange = item.kind == NodeRange && item.extent < 0x80 && item.extra == 0;
-            if (!asciiChar && !asciiRange) return false;
+            const bool shorthand = item.kind == NodeShorthand && item.extra == 0 &&
+                                   (item.value == 'd' || item.value == 'w' || item.value == 's');
+            if (!asciiChar && !asciiRange && !shorthand) return false;
         }
         return true;
     }
@@ -59,19 +88,32 @@ struct RequiredByteFinder {
     // Width of one element of the construct at i; false when not bounded.
     bool elementWidth(int32_t i, Width* w, int depth) const {
         const OlkRegexNode& node = nodes[i];
-        const int64_t steps = kStepsPerLeadingConstruct;
+        const Linear steps = fixed(kStepsPerLeadingConstruct);
+        const Linear one = fixed(1);
         switch (node.kind) {
-            case NodeChar: *w = {1, 1, kUnitsPerConstruct + 1, steps, 1}; return true;
-            case NodeString: *w = {node.extent, node.extent, kUnitsPerConstruct + 1, steps, 1}; return true;
-            case NodeAssert: *w = {0, 0, kUnitsPerConstruct, steps, 1}; return node.value != kAssertLeadingWildcard;
+            case NodeChar: *w = {1, 1, fixed(kUnitsPerConstruct + 1), steps, one}; return true;
+            case NodeString: *w = {node.extent, node.extent, fixed(kUnitsPerConstruct + 1), steps, one}; return true;
+            case NodeAssert:
+                *w = {0, 0, fixed(kUnitsPerConstruct), steps, one};
+                return node.value != kAssertLeadingWildcard;
             case NodeShorthand:
-                *w = {1, 1, kUnitsPerConstruct + 1, steps, 1};
+                *w = {1, 1, fixed(kUnitsPerConstruct + 1), steps, one};
                 return node.value == 'd' || node.value == 'w' || node.value == 's';
-            case NodeClass: *w = {1, 1, kUnitsPerConstruct + 1, steps, 1}; return singleByteClass(i);
+            case NodeClass: *w = {1, 1, fixed(kUnitsPerConstruct + 1), steps, one}; return singleByteClass(i);
             case NodeGroup:
             case NodeCapture: return depth < kMaxGroupNesting && groupWidth(i, w, depth + 1);
             default: return false;
         }
+    }
+
+    // A repeat of one character without a bound takes up to n bytes, holds a
+    // unit per byte, counts them and gives each back, and can end n + 1 ways.
+    bool unboundedWidth(int32_t i, const Width& element, int64_t least, Width* w) const {
+        if (!unboundedRepeat || nodes[i].kind == NodeGroup || nodes[i].kind == NodeCapture || element.most != 1)
+            return false;
+        *w = {least, kUnboundedWidth, Linear{kUnitsPerConstruct, 1},
+              Linear{0, element.steps.fixed + kStepsPerRunByte}, Linear{1, 1}};
+        return true;
     }
 
     // A repeated atom may hold a unit per byte it takes (a class run nests
@@ -81,22 +123,22 @@ struct RequiredByteFinder {
     bool constructWidth(int32_t i, int32_t end, Width* w, int depth) const {
         if (!elementWidth(i, w, depth)) return false;
         const int32_t repeat = i + constructSpan(nodes, i);
-        if (repeat < end && isRepeatKind(nodes[repeat].kind)) {
-            const int64_t least = nodes[repeat].value;
-            const int64_t most = nodes[repeat].extent;
-            if (most > kWidthLimit) return false;
-            const bool group = nodes[i].kind == NodeGroup || nodes[i].kind == NodeCapture;
-            int64_t exactly = 1;  // ways to end after exactly k iterations
-            int64_t paths = 1;
-            int64_t steps = 0;
-            for (int64_t k = 0; k < most && paths < kStepsCeiling; ++k) {
-                steps = cappedSum(steps, cappedProduct(exactly, w->steps + kStepsPerRunByte));
-                exactly = cappedProduct(exactly, w->paths);
-                paths = cappedSum(paths, exactly);
-            }
-            *w = {w->least * least, w->most * most, group ? w->cost * most : kUnitsPerConstruct + w->most * most,
-                  steps, paths};
+        if (repeat >= end || !isRepeatKind(nodes[repeat].kind)) return w->most <= kWidthLimit * kWidthLimit;
+        const int64_t least = nodes[repeat].value;
+        const int64_t most = nodes[repeat].extent;
+        if (most > kWidthLimit) return unboundedWidth(i, *w, least, w);
+        if (w->growsWithText() || w->most == kUnboundedWidth) return false;
+        const bool group = nodes[i].kind == NodeGroup || nodes[i].kind == NodeCapture;
+        int64_t exactly = 1;  // ways to end after exactly k iterations
+        int64_t paths = 1;
+        int64_t steps = 0;
+        for (int64_t k = 0; k < most && paths < kCeiling; ++k) {
+            steps = cappedSum(steps, cappedProduct(exactly, w->steps.fixed + kStepsPerRunByte));
+            exactly = cappedProduct(exactly, w->paths.fixed);
+            paths = cappedSum(paths, exactly);
         }
+        const int64_t cost = group ? w->cost.fixed * most : kUnitsPerConstruct + w->most * most;
+        *w = {w->least * least, w->most * most, fixed(cost), fixed(steps), fixed(paths)};
         return w->most <= kWidthLimit * kWidthLimit;
     }
 
@@ -104,8 +146,7 @@ struct RequiredByteFinder {
         *total = kEmptyWidth;
         for (int32_t i = start; i < end; i = stepOverConstruct(nodes, i, end)) {
             Width w = kEmptyWidth;
-            if (!constructWidth(i, end, &w, depth)) return false;
-            *total = then(*total, w);
+            if (!constructWidth(i, end, &w, depth) || !then(*total, w, total)) return false;
         }
         return true;
     }
@@ -115,8 +156,8 @@ struct RequiredByteFinder {
         const int32_t bodyEnd = open + 1 + node.extent;
         bool first = true;
         int32_t start = open + 1;
-        int64_t steps = kStepsPerGroup;
-        int64_t paths = 0;
+        Linear steps = fixed(kStepsPerGroup);
+        Linear paths = fixed(0);
         for (int32_t i = start; i <= bodyEnd; ++i) {
             if (i < bodyEnd && !(nodes[i].kind == NodeAlternate && nodes[i].value == node.value)) {
                 i = stepOverConstruct(nodes, i, bodyEnd) - 1;
@@ -127,13 +168,13 @@ struct RequiredByteFinder {
             if (!sequenceWidth(start, i, &alternative, depth)) return false;
             *w = first ? alternative
                        : Width{smaller(alternative.least, w->least), larger(alternative.most, w->most),
-                               larger(alternative.cost, w->cost), 0, 0};
-            steps = cappedSum(steps, kStepsPerAlternative + alternative.steps);
-            paths = cappedSum(paths, alternative.paths);
+                               larger(alternative.cost, w->cost), fixed(0), fixed(0)};
+            steps = plus(steps, plus(fixed(kStepsPerAlternative), alternative.steps));
+            paths = plus(paths, alternative.paths);
             first = false;
             start = i + 1;
         }
-        w->cost += kUnitsPerGroup;
+        w->cost = plus(w->cost, fixed(kUnitsPerGroup));
         w->steps = steps;
         w->paths = paths;
         return true;
@@ -146,6 +187,17 @@ struct RequiredByteFinder {
         return true;
     }
 
+    void found(int32_t i, const Width& offset, RequiredByte* out) const {
+        Linear checks;
+        times(offset.paths, fixed(kStepsPerLeadingConstruct), &checks);
+        out->node = i;
+        out->byte = firstLiteralByte(nodes[i]);
+        out->minOffset = static_cast<int32_t>(smaller(offset.least, kUnboundedOffset));
+        out->maxOffset = static_cast<int32_t>(smaller(offset.most, kUnboundedOffset));
+        out->pathCost = plus(offset.cost, fixed(kUnitsPerConstruct));
+        out->failSteps = plus(plus(fixed(kStepsPerAttempt), offset.steps), checks);
+    }
+
     // Walks the sequence: the first literal that must match gives the byte;
     // a group that must match and has one alternative is entered for its
     // first pass.
@@ -156,34 +208,37 @@ struct RequiredByteFinder {
             const bool repeated = repeat < end && isRepeatKind(nodes[repeat].kind);
             const bool mandatory = !repeated || nodes[repeat].value >= 1;
             if (isLiteralNode(node) && mandatory && !(options & kOptIgnoreCase)) {
-                out->byte = node.kind == NodeChar ? static_cast<uint8_t>(node.value) : node.data[0];
-                out->minOffset = static_cast<int32_t>(offset.least);
-                out->maxOffset = static_cast<int32_t>(offset.most);
-                out->pathCost = offset.cost + kUnitsPerConstruct;
-                out->failSteps =
-                    cappedSum(kStepsPerAttempt + offset.steps, cappedProduct(offset.paths, kStepsPerLeadingConstruct));
+                found(i, offset, out);
                 return true;
             }
-            const Width inGroup{offset.least, offset.most, offset.cost + kUnitsPerGroup,
-                                cappedSum(offset.steps, kStepsPerGroup), offset.paths};
+            const Width inGroup{offset.least, offset.most, plus(offset.cost, fixed(kUnitsPerGroup)),
+                                plus(offset.steps, fixed(kStepsPerGroup)), offset.paths};
             if ((node.kind == NodeGroup || node.kind == NodeCapture) && mandatory && depth < kMaxGroupNesting &&
                 singleAlternative(i) && find(i + 1, i + 1 + node.extent, inGroup, out, depth + 1))
                 return true;
             Width w = kEmptyWidth;
-            if (!constructWidth(i, end, &w, depth)) return false;
-            offset = then(offset, w);
+            if (!constructWidth(i, end, &w, depth) || !then(offset, w, &offset)) return false;
         }
         return false;
     }
 };
 
+bool findLiteral(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options, bool unboundedRepeat,
+                 RequiredByte* out) {
+    *out = RequiredByte{};
+    if (firstTopLevelSeparator(nodes, nodeCount) < nodeCount) return false;
+    const RequiredByteFinder finder{nodes, options, unboundedRepeat};
+    return finder.find(0, nodeCount, kEmptyWidth, out, 0);
+}
+
 }  // namespace
 
 bool findRequiredByte(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options, RequiredByte* out) {
-    *out = RequiredByte{};
-    if (firstTopLevelSeparator(nodes, nodeCount) < nodeCount) return false;
-    const RequiredByteFinder finder{nodes, options};
-    return finder.find(0, nodeCount, kEmptyWidth, out, 0);
+    return findLiteral(nodes, nodeCount, options, false, out);
+}
+
+bool findNeedle(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options, RequiredByte* out) {
+    return findLiteral(nodes, nodeCount, options, true, out) && out->maxOffset == kUnboundedOffset;
 }
 
 }  // namespace olk

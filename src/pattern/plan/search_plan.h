@@ -74,6 +74,7 @@ enum FilterFlag : uint32_t {
     kFilterLineStarts = 1u << 7,
     kFilterLineLiteral = 1u << 8,    // ... of lines that hold `line`
     kFilterLeadLiterals = 1u << 9,   // candidates are the places the screen finds
+    kFilterNeedle = 1u << 10,        // no match starts past the needle's last place
 };
 
 struct FilterPlan {
@@ -91,7 +92,16 @@ struct FilterPlan {
     // The program begins with ".*" and this literal: a match starts only on
     // a line that holds it.
     LiteralRole line;
-    uint32_t reserved;
+    // Every match holds this literal at least `needleMinOffset` bytes from
+    // its start, after a repeat without bound: an attempt at most
+    // `needleReach` bytes before the text's end fails within its free steps
+    // when the literal does not occur there, holding at most
+    // needleUnits + needleUnitsPerByte x (bytes to the end) budget units.
+    int32_t needleNode;
+    int32_t needleMinOffset;
+    int32_t needleReach;
+    int32_t needleUnits;
+    int32_t needleUnitsPerByte;
     ByteBitmap bytes;
     // The byte-set kernel's table of `bytes`, as plain bytes: the object
     // need not be aligned as the table is, so the search copies it out.

@@ -41,6 +41,7 @@ MatchOutcome attempt(SearchRun& run, const uint8_t* position, int32_t remaining)
             p = nextStartCandidate(run.filter, runEnd, end);
             continue;
         }
+        if (!needleMayFollow(run.filter, p, end)) return NoMatch;
         if (!requiredByteFits(run.filter, p, end)) {
             p = nextStartCandidate(run.filter, p + 1, end);
             continue;
@@ -177,7 +178,7 @@ OlkResult runSearch(SearchRun& run, const uint8_t* src, OlkMatchSpan* spans, int
     run.start = text.start;
     run.length = text.length;
     initMatchContext(&run.ctx, run.state, src);
-    startFilterFor(*run.state, run.plan, run.ctx, &run.filter);
+    startFilterFor(*run.state, run.plan, run.ctx, run.start, &run.filter);
     return global ? globalSearch(run, spans, numSpans, perMatch) : singleSearch(run, spans, numSpans);
 }
 

@@ -94,7 +94,7 @@ bool filterRulesOutEmptyText(const PlanView& plan, int32_t recursionBudget, int3
 }
 
 void startFilterFor(const OlkPatternState& state, const PlanView& plan, const OlkMatchContext& ctx,
-                    StartFilter* filter) {
+                    const uint8_t* textStart, StartFilter* filter) {
     // Only what the plan's flags name is set; the rest is never read.
     filter->plan = nullptr;
     if (plan.body == nullptr || ctx.recursionBudget < kBudgetMargin) return;
@@ -105,7 +105,8 @@ void startFilterFor(const OlkPatternState& state, const PlanView& plan, const Ol
     if ((f.flags & kFilterLeadLiterals) && !screened) return;
     if (((f.flags & kFilterLeadLiteral) && !namesLiteral(state, plan.body->lead.node)) ||
         ((f.flags & kFilterRuns) && !namesLiteral(state, f.runLiteralNode)) ||
-        ((f.flags & kFilterLineLiteral) && !namesLiteral(state, f.line.node)))
+        ((f.flags & kFilterLineLiteral) && !namesLiteral(state, f.line.node)) ||
+        ((f.flags & kFilterNeedle) && !namesLiteral(state, f.needleNode)))
         return;
     filter->plan = &f;
     filter->subjectStart = ctx.subjectStart;
@@ -117,6 +118,15 @@ void startFilterFor(const OlkPatternState& state, const PlanView& plan, const Ol
     filter->requiredByte = (f.flags & kFilterRequiredByte) && f.requiredPathCost <= affordable;
     filter->longestRun = affordable;
     filter->longestLine = smaller(ctx.recursionBudget - kBudgetMargin - 1, kLongestFreeRun);
+    filter->needleReach = -1;
+    if (f.flags & kFilterNeedle) {
+        literalBytes(ctx.nodes[f.needleNode], &filter->needle);
+        const int64_t unitsLeft = affordable - f.needleUnits;
+        const int64_t byUnits = f.needleUnitsPerByte > 0 ? unitsLeft / f.needleUnitsPerByte : f.needleReach;
+        filter->needleReach = unitsLeft < 0 ? -1 : smaller(f.needleReach, byUnits);
+        filter->textStart = textStart;
+        filter->lastNeedleKnown = false;
+    }
     if (!(f.flags & (kFilterLeadLiteral | kFilterLeadLiterals | kFilterLineStarts)))
         std::memcpy(&filter->table, f.table, sizeof f.table);
 }
@@ -141,6 +151,17 @@ const uint8_t* skipHopelessRun(const StartFilter& filter, const uint8_t* p, cons
     const int64_t window = (e - (p + 1)) + literal.length;
     const int32_t searchLength = static_cast<int32_t>(window < end - (p + 1) ? window : end - (p + 1));
     return findFirstLiteral(p + 1, searchLength, literal, false) >= 0 ? p : e;
+}
+
+bool needleMayFollow(StartFilter& filter, const uint8_t* p, const uint8_t* end) {
+    if (end - p > filter.needleReach) return true;
+    if (!filter.lastNeedleKnown) {
+        const int32_t at = findLastLiteral(filter.textStart, static_cast<int32_t>(end - filter.textStart),
+                                           filter.needle, false);
+        filter.lastNeedle = at < 0 ? nullptr : filter.textStart + at;
+        filter.lastNeedleKnown = true;
+    }
+    return filter.lastNeedle != nullptr && filter.lastNeedle - p >= filter.plan->needleMinOffset;
 }
 
 bool requiredByteFits(const StartFilter& filter, const uint8_t* p, const uint8_t* end) {

@@ -27,6 +27,13 @@ struct StartFilter {
     kernels::ByteSetTable table;  // the plan's, for a scan of the first-byte set
     const kernels::LiteralScreen* screen;  // with kFilterLeadLiterals, and views of its literals
     kernels::LiteralView screenViews[kernels::kScreenMaxLiterals];
+    // With kFilterNeedle: attempts this close to the end fail cheaply without
+    // the needle; its last place in the working text, found when first asked.
+    int64_t needleReach;
+    LiteralBytes needle;
+    const uint8_t* textStart;
+    const uint8_t* lastNeedle;
+    bool lastNeedleKnown;
 
     bool active() const { return plan != nullptr; }
     bool has(uint8_t b) const { return plan->bytes.has(b); }
@@ -37,12 +44,17 @@ struct StartFilter {
 // is too small for skipped positions to be sure to fail without running
 // out of it.
 void startFilterFor(const OlkPatternState& state, const PlanView& plan, const OlkMatchContext& ctx,
-                    StartFilter* filter);
+                    const uint8_t* textStart, StartFilter* filter);
 
 // Whether the filter of a search with this plan, budget and text format
 // would be on and find no candidate in an empty working text (it proposes
 // the end of the text only as a line start): then no attempt runs at all.
 bool filterRulesOutEmptyText(const PlanView& plan, int32_t recursionBudget, int32_t textFormat);
+
+// False when no match can start at p or later: the attempts there are so
+// close to the end that each fails cheaply, and the needle does not occur
+// far enough after p.
+bool needleMayFollow(StartFilter& filter, const uint8_t* p, const uint8_t* end);
 
 // Whether the required byte, if any, lies where a match from p needs it.
 bool requiredByteFits(const StartFilter& filter, const uint8_t* p, const uint8_t* end);
