@@ -36,12 +36,18 @@ MatchOutcome attempt(SearchRun& run, const uint8_t* position, int32_t remaining)
     const uint8_t* end = position + remaining;
     const uint8_t* p = nextStartCandidate(run.filter, position, end);
     while (p != nullptr) {
+        if (!needleMayFollow(run.filter, p, end)) return NoMatch;
+        const uint8_t* resume = skipToRunBeforeLiteral(run.filter, p, end);
+        if (resume == nullptr) return NoMatch;
+        if (resume != p) {
+            p = nextStartCandidate(run.filter, resume, end);
+            continue;
+        }
         const uint8_t* runEnd = skipHopelessRun(run.filter, p, end);
         if (runEnd != p) {
             p = nextStartCandidate(run.filter, runEnd, end);
             continue;
         }
-        if (!needleMayFollow(run.filter, p, end)) return NoMatch;
         if (!requiredByteFits(run.filter, p, end)) {
             p = nextStartCandidate(run.filter, p + 1, end);
             continue;

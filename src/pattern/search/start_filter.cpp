@@ -80,6 +80,14 @@ const uint8_t* nextInByteSet(const StartFilter& filter, const uint8_t* from, con
 // the class takes it.
 bool definitelyOutsideRun(const StartFilter& filter, uint8_t b) { return b < 0x80 && !filter.has(b); }
 
+// Whether the literal starts at p, wholly before end.
+bool literalAt(const uint8_t* p, const uint8_t* end, const LiteralBytes& literal) {
+    if (end - p < literal.length) return false;
+    for (int32_t i = 0; i < literal.length; ++i)
+        if (p[i] != literal.bytes[i]) return false;
+    return true;
+}
+
 bool isWordStart(const StartFilter& filter, const uint8_t* p) {
     return p == filter.subjectStart || testWordByte(p[-1]) < 0;
 }
@@ -114,6 +122,7 @@ void startFilterFor(const OlkPatternState& state, const PlanView& plan, const Ol
     const int64_t affordable = smaller(ctx.recursionBudget - kBudgetMargin, kLongestSkippedRun);
     if (f.flags & kFilterLeadLiteral) filter->lead = scanOf(ctx.nodes, plan.body->lead);
     if (f.flags & kFilterRuns) literalBytes(ctx.nodes[f.runLiteralNode], &filter->runLiteral);
+    filter->runLiteralKnown = false;
     if (f.flags & kFilterLineLiteral) filter->line = scanOf(ctx.nodes, f.line);
     filter->requiredByte = (f.flags & kFilterRequiredByte) && f.requiredPathCost <= affordable;
     filter->longestRun = affordable;
@@ -145,12 +154,40 @@ const uint8_t* skipHopelessRun(const StartFilter& filter, const uint8_t* p, cons
     if (e - p >= longest || (e < end && !definitelyOutsideRun(filter, e[0]))) return p;
     const LiteralBytes& literal = filter.runLiteral;
     // The literal cannot start on a byte of the run: only at e.
-    if (filter.plan->flags & kFilterRunLiteralOutside)
-        return end - e >= literal.length && std::memcmp(e, literal.bytes, static_cast<size_t>(literal.length)) == 0 ? p
-                                                                                                                 : e;
+    if (filter.plan->flags & kFilterRunLiteralOutside) return literalAt(e, end, literal) ? p : e;
     const int64_t window = (e - (p + 1)) + literal.length;
     const int32_t searchLength = static_cast<int32_t>(window < end - (p + 1) ? window : end - (p + 1));
     return findFirstLiteral(p + 1, searchLength, literal, false) >= 0 ? p : e;
+}
+
+// With the run literal's first byte outside the class, a match from p'
+// needs the run of class bytes at p' to reach the literal's next
+// occurrence q after p'.  Walking back from q over bytes the class surely
+// takes finds the start r of that run; every position in [p, r) then
+// fails, since its run stops at the byte before r, which the class never
+// takes.  Taken only when [p, q) is short enough that none of those
+// attempts could have run out of budget or steps.
+const uint8_t* skipToRunBeforeLiteral(StartFilter& filter, const uint8_t* p, const uint8_t* end) {
+    if (!(filter.plan->flags & kFilterRunLiteralOutside)) return p;
+    for (;;) {
+        if (!filter.runLiteralKnown || filter.runLiteralFrom > p + 1 ||
+            (filter.nextRunLiteral != nullptr && filter.nextRunLiteral < p + 1)) {
+            const int32_t at = p + 1 <= end ? findFirstLiteral(p + 1, static_cast<int32_t>(end - (p + 1)),
+                                                               filter.runLiteral, false)
+                                            : -1;
+            filter.nextRunLiteral = at < 0 ? nullptr : p + 1 + at;
+            filter.runLiteralFrom = p + 1;
+            filter.runLiteralKnown = true;
+        }
+        const uint8_t* q = filter.nextRunLiteral;
+        if (q == nullptr) return end - p <= filter.longestRun ? nullptr : p;
+        if (q - p > filter.longestRun) return p;
+        const uint8_t* r = q;
+        while (r > p && r[-1] < 0x80 && filter.has(r[-1])) --r;
+        if (r > p && !definitelyOutsideRun(filter, r[-1])) return p;
+        if (r < q) return r;
+        p = q + 1;
+    }
 }
 
 bool needleMayFollow(StartFilter& filter, const uint8_t* p, const uint8_t* end) {

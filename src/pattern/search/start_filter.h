@@ -20,6 +20,11 @@ struct StartFilter {
     const uint8_t* subjectStart;
     LiteralScan lead;        // with kFilterLeadLiteral
     LiteralBytes runLiteral; // with kFilterRuns
+    // The run literal's first place at or after runLiteralFrom (null: none),
+    // once it has been looked for.
+    const uint8_t* nextRunLiteral;
+    const uint8_t* runLiteralFrom;
+    bool runLiteralKnown;
     LiteralScan line;        // with kFilterLineLiteral
     bool requiredByte;
     int64_t longestRun;   // longest run of class bytes skipped unseen
@@ -55,6 +60,11 @@ bool filterRulesOutEmptyText(const PlanView& plan, int32_t recursionBudget, int3
 // close to the end that each fails cheaply, and the needle does not occur
 // far enough after p.
 bool needleMayFollow(StartFilter& filter, const uint8_t* p, const uint8_t* end);
+
+// Where to go on from candidate p: p itself, the start of the run of class
+// bytes that ends at the run literal's next place when every position
+// before it fails, or null when no position from p on can match.
+const uint8_t* skipToRunBeforeLiteral(StartFilter& filter, const uint8_t* p, const uint8_t* end);
 
 // Whether the required byte, if any, lies where a match from p needs it.
 bool requiredByteFits(const StartFilter& filter, const uint8_t* p, const uint8_t* end);
