@@ -396,6 +396,31 @@ TEST(StartFilter, AssertionsOptionsAndBudgetsGiveThePlainResult) {
 
 namespace {
 
+// Runs of class bytes before a literal the class never takes, around the
+// longest run the filter skips unseen (256 bytes, or less with a small
+// budget), with characters of two bytes that may or may not belong to the
+// class, and the needle near the end of the text.
+TEST(StartFilter, RunsNearTheLongestSkippedRunGiveThePlainResult) {
+    std::vector<std::string> subjects;
+    for (int length : {1, 2, 200, 207, 208, 209, 254, 255, 256, 257, 300}) {
+        const std::string run(static_cast<size_t>(length), 'a');
+        subjects.push_back("zz " + run + ":x");
+        subjects.push_back(run + " " + run + ":y@a.b");
+        subjects.push_back("\xC3\xA9" + run + ":x" + run);
+        subjects.push_back(run.substr(0, run.size() / 2) + "\xC3\xA9" + run.substr(run.size() / 2) + ":x");
+        subjects.push_back(run + "@");
+    }
+    for (const char* pattern : {"[a-c]+:x", "\\w+:\\w", "[\\w.]+@\\w", "[a\\xC3\\xA9]+:x", "\\d+\\.\\d"})
+        for (const char* options : {"", "g"})
+            for (int32_t format : {0, 1})
+                for (int32_t limit : {300, 1000, 1088, 10000})
+                    expectEveryPlanGivesThePlainResult(pattern, options, format, limit, subjects);
+}
+
+}  // namespace
+
+namespace {
+
 // Case-blind literal search against a plain scan over every text of up to
 // six bytes drawn from letters of both cases and a byte that only looks
 // like a case pair ('@' and '`' differ by 0x20 too).
