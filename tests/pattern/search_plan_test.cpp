@@ -47,7 +47,7 @@ TEST(SearchPlan, WhatTheCompilerPlansForEachKindOfProgram) {
         {"[a-z]+ing", "",
          "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
          "tail node=3\n"
-         "filter on in-utf8 runs needle [a-z\\xC0-\\xFF] literal=3 needle=3 at 1.. reach=203 units=4+1/byte\n"},
+         "filter on in-utf8 runs needle [a-z] literal=3 needle=3 at 1.. reach=203 units=4+1/byte\n"},
         {"\\d+x", "",
          "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
          "tail node=2\n"
@@ -64,17 +64,17 @@ TEST(SearchPlan, WhatTheCompilerPlansForEachKindOfProgram) {
          "filter on in-utf8 required-byte [ab] 'c' at 1..1 units=9\n"},
         {"[0-9]{1,6}[0-9]{1,6}X.", "",
          "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
-         "filter on in-utf8 required-byte [0-9\\xC0-\\xFF] 'X' at 2..12 units=18\n"},
+         "filter on in-utf8 required-byte [0-9] 'X' at 2..12 units=18\n"},
         {"[0-9]{1,60}[0-9]{1,60}X.", "",
          "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
-         "filter on in-utf8 [0-9\\xC0-\\xFF]\n"},
+         "filter on in-utf8 [0-9]\n"},
         // A needle after a repeat without bound: no match starts past its
         // last place, where the attempts left are cheap; two such repeats
         // before it would make them dear.
         {"[\\w.]+@\\w", "",
          "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
-         "filter on in-utf8 runs run-literal-outside needle [.0-9A-Z_a-z\\xC0-\\xFF] literal=4 needle=4 at 1.. "
-         "reach=203 units=4+1/byte\n"},
+         "filter on in-utf8 runs run-literal-outside needle [.0-9A-Z_a-z] literal=4 needle=4 at 1.. reach=203 "
+         "units=4+1/byte\n"},
         {"\\w+\\d+x", "",
          "plan everywhere separator=0 cut-safe alternatives-in-utf8 body-slot=1\n"
          "tail node=4\n"

@@ -1,6 +1,7 @@
 #include "pattern/plan/first_bytes.h"
 
 #include "pattern/matcher/char_tests.h"
+#include "pattern/plan/program_facts.h"
 #include "pattern/plan/skip_bounds.h"
 
 namespace olk {
@@ -37,13 +38,16 @@ struct FirstSetBuilder {
     }
 
     // Bytes below 0xC0 read as one character, so the class test on that byte
-    // alone is exact; a lead byte of a longer sequence is always admitted.
+    // alone is exact; a lead byte of a longer sequence is admitted when the
+    // class may take such a character.
     void addClass(int32_t classIndex, uint32_t options) {
         ctx.options = options;
+        // A case-blind class may take a longer character by its fold.
+        const bool longCharacters = (options & kOptIgnoreCase) || !classTakesSingleBytes(nodes, classIndex);
         for (int b = 0; b < 256; ++b) {
             const uint8_t byte = static_cast<uint8_t>(b);
             int32_t taken = 0;
-            if (b >= 0xC0 || testClassItems(&byte, 1, &ctx, classIndex, &taken) >= 0) set->add(b);
+            if ((b >= 0xC0 && longCharacters) || testClassItems(&byte, 1, &ctx, classIndex, &taken) >= 0) set->add(b);
         }
     }
 

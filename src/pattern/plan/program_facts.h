@@ -57,6 +57,11 @@ struct Anchoring {
 
 Anchoring anchoringOf(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options);
 
+// Whether the NodeClass at classIndex takes only characters of one byte, as
+// written (without case): it is positive and every item is an ASCII byte,
+// an ASCII range or a shorthand whose byte test never passes a longer one.
+bool classTakesSingleBytes(const OlkRegexNode* nodes, int32_t classIndex);
+
 // Whether the construct at i carries a repeat of minimum 0.
 bool mayBeSkipped(const OlkRegexNode* nodes, int32_t nodeCount, int32_t i);
 

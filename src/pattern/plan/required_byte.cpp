@@ -69,20 +69,9 @@ struct RequiredByteFinder {
     uint32_t options;
     bool unboundedRepeat;  // a repeat of one character may have no bound
 
-    // A class that only single-byte characters can match: positive, case
-    // kept, items that are ASCII bytes, ASCII ranges or the shorthands whose
-    // byte test never passes a multi-byte character.
+    // A class that only single-byte characters can match, case kept.
     bool singleByteClass(int32_t i) const {
-        if (nodes[i].value != 0 || (options & kOptIgnoreCase)) return false;
-        for (int32_t k = i + 1; k <= i + nodes[i].extent; ++k) {
-            const OlkRegexNode& item = nodes[k];
-            const bool asciiChar = item.kind == NodeChar && item.value < 0x80 && item.extra == 0;
-            const bool asciiRange = item.kind == NodeRange && item.extent < 0x80 && item.extra == 0;
-            const bool shorthand = item.kind == NodeShorthand && item.extra == 0 &&
-                                   (item.value == 'd' || item.value == 'w' || item.value == 's');
-            if (!asciiChar && !asciiRange && !shorthand) return false;
-        }
-        return true;
+        return !(options & kOptIgnoreCase) && classTakesSingleBytes(nodes, i);
     }
 
     // Width of one element of the construct at i; false when not bounded.
