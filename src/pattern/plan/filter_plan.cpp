@@ -10,6 +10,12 @@
 namespace olk {
 namespace {
 
+// A set of this many byte values holds most bytes of ordinary text (the
+// letters of one case are 26).
+inline constexpr int kDenseSet = 26;
+inline constexpr int32_t kDenseProbe = 16;
+inline constexpr int32_t kSparseProbe = 2;
+
 bool hasTopLevelSeparator(const OlkPatternState& state) {
     return firstTopLevelSeparator(state.nodes(), state.header.nodeCount) < state.header.nodeCount;
 }
@@ -140,6 +146,9 @@ void planStartFilter(const OlkPatternState& state, int32_t startMode, const Lite
     if (!findFirstBytes(nodes, nodeCount, static_cast<uint32_t>(state.header.options), &first)) return;
     if (first.failSteps > kFreeStepsPerAttempt) return;
     filter->bytes = first.set;
+    int members = 0;
+    for (uint64_t word : first.set.words) members += __builtin_popcountll(word);
+    filter->scalarProbe = members >= kDenseSet ? kDenseProbe : kSparseProbe;
     kernels::ByteSetTable table;
     kernels::prepareByteSetTable(first.set.words, &table);
     std::memcpy(filter->table, &table, sizeof table);

@@ -102,6 +102,11 @@ struct FilterPlan {
     int32_t needleReach;
     int32_t needleUnits;
     int32_t needleUnitsPerByte;
+    // Bytes tested one by one before the vector scan of `bytes`: many for a
+    // set most text bytes belong to, so a candidate costs no kernel call,
+    // few for a sparse one.
+    int32_t scalarProbe;
+    int32_t reserved;
     ByteBitmap bytes;
     // The byte-set kernel's table of `bytes`, as plain bytes: the object
     // need not be aligned as the table is, so the search copies it out.

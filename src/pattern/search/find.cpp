@@ -14,17 +14,29 @@ namespace {
 struct SearchRun {
     OlkPatternState* state;
     PlanView plan;
+    const uint8_t* subject;
     const uint8_t* start;  // the working text
     int32_t length;
-    OlkMatchContext ctx;   // set up only when the matcher is to run
     StartFilter filter;
+    bool contextReady;
+    OlkMatchContext ctx;  // set up when the matcher first runs: many searches end before
 };
+
+OlkMatchContext* context(SearchRun& run) {
+    if (!run.contextReady) {
+        initMatchContext(&run.ctx, run.state, run.subject);
+        run.contextReady = true;
+    }
+    return &run.ctx;
+}
 
 int32_t smaller(int32_t a, int32_t b) { return a < b ? a : b; }
 
 // The budget ran out somewhere if the guard fell below 0 or the matcher
 // flagged a pruned path; either way no result of this search is final.
-bool budgetRanOut(const OlkMatchContext& ctx) { return ctx.depthGuard < 0 || ctx.budgetRanOut != 0; }
+bool budgetRanOut(const SearchRun& run) {
+    return run.contextReady && (run.ctx.depthGuard < 0 || run.ctx.budgetRanOut != 0);
+}
 
 // With a start filter the matcher runs only at candidate positions, each
 // as a one-position attempt; the positions skipped are ones where the
@@ -32,7 +44,7 @@ bool budgetRanOut(const OlkMatchContext& ctx) { return ctx.depthGuard < 0 || ctx
 MatchOutcome attempt(SearchRun& run, const uint8_t* position, int32_t remaining) {
     const int32_t firstSeparator = run.plan.core->firstSeparator;
     if (!run.filter.active())
-        return matchAttempt(position, remaining, &run.ctx, run.plan.core->startMode, firstSeparator);
+        return matchAttempt(position, remaining, context(run), run.plan.core->startMode, firstSeparator);
     const uint8_t* end = position + remaining;
     const uint8_t* p = nextStartCandidate(run.filter, position, end);
     while (p != nullptr) {
@@ -53,7 +65,7 @@ MatchOutcome attempt(SearchRun& run, const uint8_t* position, int32_t remaining)
             continue;
         }
         const MatchOutcome outcome =
-            matchAttempt(p, static_cast<int32_t>(end - p), &run.ctx, kStartAtFirstOnly, firstSeparator);
+            matchAttempt(p, static_cast<int32_t>(end - p), context(run), kStartAtFirstOnly, firstSeparator);
         if (outcome != NoMatch) return outcome;
         p = nextStartCandidate(run.filter, p + 1, end);
     }
@@ -77,7 +89,7 @@ OlkResult singleSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans) {
         *numSpans = 0;
         return olkResultMatchLimit;
     }
-    if (budgetRanOut(run.ctx)) return olkResultMatchLimit;
+    if (budgetRanOut(run)) return olkResultMatchLimit;
     if (outcome == NoMatch) {
         *numSpans = 0;
         return olkResultOk;
@@ -89,7 +101,7 @@ OlkResult singleSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans) {
 // After an empty match at s the search moves on by one character: a byte in
 // format 0, a whole UTF-8 sequence in format 1 so no span starts inside one.
 int32_t stepPastEmptyMatch(const SearchRun& run, const uint8_t* s, int32_t remaining) {
-    if (remaining < 1 || run.ctx.textFormat != kTextFormatUtf8) return 1;
+    if (remaining < 1 || run.state->header.textFormat != kTextFormatUtf8) return 1;
     return utf8SequenceLength(s, remaining);
 }
 
@@ -116,10 +128,10 @@ GlobalCollector collectorFor(int32_t slotCount, GlobalSpans perMatch, OlkMatchSp
 // cut after one character would let "$", "\b" or a look-ahead succeed at its
 // artificial end and would hide a longer match starting at s.
 MatchOutcome tryNonEmptyAt(SearchRun& run, const uint8_t* s, int32_t remaining) {
-    run.ctx.requireNonEmpty = 1;
-    const MatchOutcome outcome =
-        matchAttempt(s, remaining, &run.ctx, kStartAtFirstOnly, run.plan.core->firstSeparator);
-    run.ctx.requireNonEmpty = 0;
+    OlkMatchContext* ctx = context(run);
+    ctx->requireNonEmpty = 1;
+    const MatchOutcome outcome = matchAttempt(s, remaining, ctx, kStartAtFirstOnly, run.plan.core->firstSeparator);
+    ctx->requireNonEmpty = 0;
     return outcome;
 }
 
@@ -130,7 +142,7 @@ int32_t advancePastEmptyMatch(SearchRun& run, GlobalCollector& collector, const 
     const int32_t step = stepPastEmptyMatch(run, s, remaining);
     if (collector.written >= collector.capacity || remaining < 1) return step;
     const MatchOutcome retry = tryNonEmptyAt(run, s, remaining);
-    if (retry == Exhausted || budgetRanOut(run.ctx)) return -1;
+    if (retry == Exhausted || budgetRanOut(run)) return -1;
     if (retry != Matched) return step;
     const OlkCaptureSlot* slots = run.state->captures();
     collector.take(slots);
@@ -143,7 +155,7 @@ OlkResult globalSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans, G
     const OlkCaptureSlot* slots = run.state->captures();
     while (run.length >= 0 && collector.written < collector.capacity) {
         const MatchOutcome outcome = attempt(run, run.start, run.length);
-        if (outcome == Exhausted || budgetRanOut(run.ctx)) return olkResultMatchLimit;
+        if (outcome == Exhausted || budgetRanOut(run)) return olkResultMatchLimit;
         if (outcome != Matched) break;
         collector.take(slots);
         const uint8_t* s = slots[0].start;
@@ -183,8 +195,9 @@ OlkResult runSearch(SearchRun& run, const uint8_t* src, OlkMatchSpan* spans, int
     }
     run.start = text.start;
     run.length = text.length;
-    initMatchContext(&run.ctx, run.state, src);
-    startFilterFor(*run.state, run.plan, run.ctx, run.start, &run.filter);
+    run.subject = src;
+    run.contextReady = false;
+    startFilterFor(*run.state, run.plan, src, run.start, &run.filter);
     return global ? globalSearch(run, spans, numSpans, perMatch) : singleSearch(run, spans, numSpans);
 }
 

@@ -14,9 +14,8 @@ namespace {
 // one that could have gone deep enough to meet the stack floor.
 inline constexpr int64_t kLongestSkippedRun = 256;
 static_assert(kLongestSkippedRun <= kLongestFreeRun);
-// Bytes tested one by one before the vector scan of the first-byte set, so
-// a dense set does not pay for a kernel call per candidate.
-inline constexpr int64_t kScalarProbe = 8;
+// Windows of the required byte this short are looked at byte by byte.
+inline constexpr int64_t kShortWindow = 8;
 
 int64_t smaller(int64_t a, int64_t b) { return a < b ? a : b; }
 
@@ -68,7 +67,7 @@ const uint8_t* nextLineWithLiteral(const StartFilter& filter, const uint8_t* lin
 // The first byte of the set in [from, end), or null: a few bytes one by
 // one, then the vector scan.
 const uint8_t* nextInByteSet(const StartFilter& filter, const uint8_t* from, const uint8_t* end) {
-    const uint8_t* probeEnd = from + smaller(kScalarProbe, end - from);
+    const uint8_t* probeEnd = from + smaller(filter.plan->scalarProbe, end - from);
     for (const uint8_t* p = from; p < probeEnd; ++p)
         if (filter.has(*p)) return p;
     if (probeEnd >= end) return nullptr;
@@ -101,13 +100,15 @@ bool filterRulesOutEmptyText(const PlanView& plan, int32_t recursionBudget, int3
            (textFormat != kTextFormatUtf8 || (flags & kFilterInUtf8));
 }
 
-void startFilterFor(const OlkPatternState& state, const PlanView& plan, const OlkMatchContext& ctx,
+void startFilterFor(const OlkPatternState& state, const PlanView& plan, const uint8_t* subjectStart,
                     const uint8_t* textStart, StartFilter* filter) {
+    const int32_t budget = state.header.matchLimit / 4;
+    const OlkRegexNode* nodes = state.nodes();
     // Only what the plan's flags name is set; the rest is never read.
     filter->plan = nullptr;
-    if (plan.body == nullptr || ctx.recursionBudget < kBudgetMargin) return;
+    if (plan.body == nullptr || budget < kBudgetMargin) return;
     const FilterPlan& f = plan.body->filter;
-    if (!(f.flags & kFilterOn) || (ctx.textFormat == kTextFormatUtf8 && !(f.flags & kFilterInUtf8))) return;
+    if (!(f.flags & kFilterOn) || (state.header.textFormat == kTextFormatUtf8 && !(f.flags & kFilterInUtf8))) return;
     const bool screened = (f.flags & kFilterLeadLiterals) && plan.screen != nullptr &&
                           screenViews(state, *plan.screen, filter->screenViews);
     if ((f.flags & kFilterLeadLiterals) && !screened) return;
@@ -117,19 +118,20 @@ void startFilterFor(const OlkPatternState& state, const PlanView& plan, const Ol
         ((f.flags & kFilterNeedle) && !namesLiteral(state, f.needleNode)))
         return;
     filter->plan = &f;
-    filter->subjectStart = ctx.subjectStart;
+    filter->subjectStart = subjectStart;
+    filter->bytes = f.bytes;
     if (screened) filter->screen = &plan.screen->screen;
-    const int64_t affordable = smaller(ctx.recursionBudget - kBudgetMargin, kLongestSkippedRun);
-    if (f.flags & kFilterLeadLiteral) filter->lead = scanOf(ctx.nodes, plan.body->lead);
-    if (f.flags & kFilterRuns) literalBytes(ctx.nodes[f.runLiteralNode], &filter->runLiteral);
+    const int64_t affordable = smaller(budget - kBudgetMargin, kLongestSkippedRun);
+    if (f.flags & kFilterLeadLiteral) filter->lead = scanOf(nodes, plan.body->lead);
+    if (f.flags & kFilterRuns) literalBytes(nodes[f.runLiteralNode], &filter->runLiteral);
     filter->runLiteralKnown = false;
-    if (f.flags & kFilterLineLiteral) filter->line = scanOf(ctx.nodes, f.line);
+    if (f.flags & kFilterLineLiteral) filter->line = scanOf(nodes, f.line);
     filter->requiredByte = (f.flags & kFilterRequiredByte) && f.requiredPathCost <= affordable;
     filter->longestRun = affordable;
-    filter->longestLine = smaller(ctx.recursionBudget - kBudgetMargin - 1, kLongestFreeRun);
+    filter->longestLine = smaller(budget - kBudgetMargin - 1, kLongestFreeRun);
     filter->needleReach = -1;
     if (f.flags & kFilterNeedle) {
-        literalBytes(ctx.nodes[f.needleNode], &filter->needle);
+        literalBytes(nodes[f.needleNode], &filter->needle);
         const int64_t unitsLeft = affordable - f.needleUnits;
         const int64_t byUnits = f.needleUnitsPerByte > 0 ? unitsLeft / f.needleUnitsPerByte : f.needleReach;
         filter->needleReach = unitsLeft < 0 ? -1 : smaller(f.needleReach, byUnits);
@@ -206,9 +208,15 @@ bool requiredByteFits(const StartFilter& filter, const uint8_t* p, const uint8_t
     const FilterPlan& f = *filter.plan;
     if (end - p <= f.requiredMinOffset) return false;
     const int64_t last = f.requiredMaxOffset < end - p - 1 ? f.requiredMaxOffset : end - p - 1;
-    const void* hit = std::memchr(p + f.requiredMinOffset, static_cast<int>(f.requiredByte),
-                                  static_cast<size_t>(last - f.requiredMinOffset + 1));
-    return hit != nullptr;
+    const uint8_t* window = p + f.requiredMinOffset;
+    const int64_t length = last - f.requiredMinOffset + 1;
+    // Most windows are a few bytes: a call to the byte search costs more.
+    if (length <= kShortWindow) {
+        for (int64_t i = 0; i < length; ++i)
+            if (window[i] == f.requiredByte) return true;
+        return false;
+    }
+    return search_direct::firstByte(window, static_cast<int32_t>(length), static_cast<uint8_t>(f.requiredByte)) >= 0;
 }
 
 const uint8_t* nextStartCandidate(const StartFilter& filter, const uint8_t* from, const uint8_t* end) {

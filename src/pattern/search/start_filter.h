@@ -40,15 +40,17 @@ struct StartFilter {
     const uint8_t* lastNeedle;
     bool lastNeedleKnown;
 
+    ByteBitmap bytes;  // the plan's first bytes, at hand
+
     bool active() const { return plan != nullptr; }
-    bool has(uint8_t b) const { return plan->bytes.has(b); }
+    bool has(uint8_t b) const { return bytes.has(b); }
 };
 
 // Sets the filter up for a search with this plan and context; leaves it
 // off when the plan has none, the text format rules it out, or the budget
 // is too small for skipped positions to be sure to fail without running
 // out of it.
-void startFilterFor(const OlkPatternState& state, const PlanView& plan, const OlkMatchContext& ctx,
+void startFilterFor(const OlkPatternState& state, const PlanView& plan, const uint8_t* subjectStart,
                     const uint8_t* textStart, StartFilter* filter);
 
 // Whether the filter of a search with this plan, budget and text format
