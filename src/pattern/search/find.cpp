@@ -46,28 +46,11 @@ MatchOutcome attempt(SearchRun& run, const uint8_t* position, int32_t remaining)
     if (!run.filter.active())
         return matchAttempt(position, remaining, context(run), run.plan.core->startMode, firstSeparator);
     const uint8_t* end = position + remaining;
-    const uint8_t* p = nextStartCandidate(run.filter, position, end);
-    while (p != nullptr) {
-        if (!needleMayFollow(run.filter, p, end)) return NoMatch;
-        const uint8_t* resume = skipToRunBeforeLiteral(run.filter, p, end);
-        if (resume == nullptr) return NoMatch;
-        if (resume != p) {
-            p = nextStartCandidate(run.filter, resume, end);
-            continue;
-        }
-        const uint8_t* runEnd = skipHopelessRun(run.filter, p, end);
-        if (runEnd != p) {
-            p = nextStartCandidate(run.filter, runEnd, end);
-            continue;
-        }
-        if (!requiredByteFits(run.filter, p, end)) {
-            p = nextStartCandidate(run.filter, p + 1, end);
-            continue;
-        }
+    for (const uint8_t* p = nextAttempt(run.filter, position, end); p != nullptr;
+         p = nextAttempt(run.filter, p + 1, end)) {
         const MatchOutcome outcome =
             matchAttempt(p, static_cast<int32_t>(end - p), context(run), kStartAtFirstOnly, firstSeparator);
         if (outcome != NoMatch) return outcome;
-        p = nextStartCandidate(run.filter, p + 1, end);
     }
     return NoMatch;
 }

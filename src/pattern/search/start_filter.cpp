@@ -91,57 +91,6 @@ bool isWordStart(const StartFilter& filter, const uint8_t* p) {
     return p == filter.subjectStart || testWordByte(p[-1]) < 0;
 }
 
-}  // namespace
-
-bool filterRulesOutEmptyText(const PlanView& plan, int32_t recursionBudget, int32_t textFormat) {
-    if (plan.body == nullptr || recursionBudget < kBudgetMargin) return false;
-    const uint32_t flags = plan.body->filter.flags;
-    return (flags & kFilterOn) && !(flags & kFilterLineStarts) &&
-           (textFormat != kTextFormatUtf8 || (flags & kFilterInUtf8));
-}
-
-void startFilterFor(const OlkPatternState& state, const PlanView& plan, const uint8_t* subjectStart,
-                    const uint8_t* textStart, StartFilter* filter) {
-    const int32_t budget = state.header.matchLimit / 4;
-    const OlkRegexNode* nodes = state.nodes();
-    // Only what the plan's flags name is set; the rest is never read.
-    filter->plan = nullptr;
-    if (plan.body == nullptr || budget < kBudgetMargin) return;
-    const FilterPlan& f = plan.body->filter;
-    if (!(f.flags & kFilterOn) || (state.header.textFormat == kTextFormatUtf8 && !(f.flags & kFilterInUtf8))) return;
-    const bool screened = (f.flags & kFilterLeadLiterals) && plan.screen != nullptr &&
-                          screenViews(state, *plan.screen, filter->screenViews);
-    if ((f.flags & kFilterLeadLiterals) && !screened) return;
-    if (((f.flags & kFilterLeadLiteral) && !namesLiteral(state, plan.body->lead.node)) ||
-        ((f.flags & kFilterRuns) && !namesLiteral(state, f.runLiteralNode)) ||
-        ((f.flags & kFilterLineLiteral) && !namesLiteral(state, f.line.node)) ||
-        ((f.flags & kFilterNeedle) && !namesLiteral(state, f.needleNode)))
-        return;
-    filter->plan = &f;
-    filter->subjectStart = subjectStart;
-    filter->bytes = f.bytes;
-    if (screened) filter->screen = &plan.screen->screen;
-    const int64_t affordable = smaller(budget - kBudgetMargin, kLongestSkippedRun);
-    if (f.flags & kFilterLeadLiteral) filter->lead = scanOf(nodes, plan.body->lead);
-    if (f.flags & kFilterRuns) literalBytes(nodes[f.runLiteralNode], &filter->runLiteral);
-    filter->runLiteralKnown = false;
-    if (f.flags & kFilterLineLiteral) filter->line = scanOf(nodes, f.line);
-    filter->requiredByte = (f.flags & kFilterRequiredByte) && f.requiredPathCost <= affordable;
-    filter->longestRun = affordable;
-    filter->longestLine = smaller(budget - kBudgetMargin - 1, kLongestFreeRun);
-    filter->needleReach = -1;
-    if (f.flags & kFilterNeedle) {
-        literalBytes(nodes[f.needleNode], &filter->needle);
-        const int64_t unitsLeft = affordable - f.needleUnits;
-        const int64_t byUnits = f.needleUnitsPerByte > 0 ? unitsLeft / f.needleUnitsPerByte : f.needleReach;
-        filter->needleReach = unitsLeft < 0 ? -1 : smaller(f.needleReach, byUnits);
-        filter->textStart = textStart;
-        filter->lastNeedleKnown = false;
-    }
-    if (!(f.flags & (kFilterLeadLiteral | kFilterLeadLiterals | kFilterLineStarts)))
-        std::memcpy(&filter->table, f.table, sizeof f.table);
-}
-
 // A match from p' in the run [p, e) of bytes the class surely takes has the
 // class consume p'..k-1 and the literal start at k with p' < k <= e.  So
 // without an occurrence of the literal starting in (p, e] the whole run
@@ -219,6 +168,57 @@ bool requiredByteFits(const StartFilter& filter, const uint8_t* p, const uint8_t
     return search_direct::firstByte(window, static_cast<int32_t>(length), static_cast<uint8_t>(f.requiredByte)) >= 0;
 }
 
+}  // namespace
+
+bool filterRulesOutEmptyText(const PlanView& plan, int32_t recursionBudget, int32_t textFormat) {
+    if (plan.body == nullptr || recursionBudget < kBudgetMargin) return false;
+    const uint32_t flags = plan.body->filter.flags;
+    return (flags & kFilterOn) && !(flags & kFilterLineStarts) &&
+           (textFormat != kTextFormatUtf8 || (flags & kFilterInUtf8));
+}
+
+void startFilterFor(const OlkPatternState& state, const PlanView& plan, const uint8_t* subjectStart,
+                    const uint8_t* textStart, StartFilter* filter) {
+    const int32_t budget = state.header.matchLimit / 4;
+    const OlkRegexNode* nodes = state.nodes();
+    // Only what the plan's flags name is set; the rest is never read.
+    filter->plan = nullptr;
+    if (plan.body == nullptr || budget < kBudgetMargin) return;
+    const FilterPlan& f = plan.body->filter;
+    if (!(f.flags & kFilterOn) || (state.header.textFormat == kTextFormatUtf8 && !(f.flags & kFilterInUtf8))) return;
+    const bool screened = (f.flags & kFilterLeadLiterals) && plan.screen != nullptr &&
+                          screenViews(state, *plan.screen, filter->screenViews);
+    if ((f.flags & kFilterLeadLiterals) && !screened) return;
+    if (((f.flags & kFilterLeadLiteral) && !namesLiteral(state, plan.body->lead.node)) ||
+        ((f.flags & kFilterRuns) && !namesLiteral(state, f.runLiteralNode)) ||
+        ((f.flags & kFilterLineLiteral) && !namesLiteral(state, f.line.node)) ||
+        ((f.flags & kFilterNeedle) && !namesLiteral(state, f.needleNode)))
+        return;
+    filter->plan = &f;
+    filter->subjectStart = subjectStart;
+    filter->bytes = f.bytes;
+    if (screened) filter->screen = &plan.screen->screen;
+    const int64_t affordable = smaller(budget - kBudgetMargin, kLongestSkippedRun);
+    if (f.flags & kFilterLeadLiteral) filter->lead = scanOf(nodes, plan.body->lead);
+    if (f.flags & kFilterRuns) literalBytes(nodes[f.runLiteralNode], &filter->runLiteral);
+    filter->runLiteralKnown = false;
+    if (f.flags & kFilterLineLiteral) filter->line = scanOf(nodes, f.line);
+    filter->requiredByte = (f.flags & kFilterRequiredByte) && f.requiredPathCost <= affordable;
+    filter->longestRun = affordable;
+    filter->longestLine = smaller(budget - kBudgetMargin - 1, kLongestFreeRun);
+    filter->needleReach = -1;
+    if (f.flags & kFilterNeedle) {
+        literalBytes(nodes[f.needleNode], &filter->needle);
+        const int64_t unitsLeft = affordable - f.needleUnits;
+        const int64_t byUnits = f.needleUnitsPerByte > 0 ? unitsLeft / f.needleUnitsPerByte : f.needleReach;
+        filter->needleReach = unitsLeft < 0 ? -1 : smaller(f.needleReach, byUnits);
+        filter->textStart = textStart;
+        filter->lastNeedleKnown = false;
+    }
+    if (!(f.flags & (kFilterLeadLiteral | kFilterLeadLiterals | kFilterLineStarts)))
+        std::memcpy(&filter->table, f.table, sizeof f.table);
+}
+
 const uint8_t* nextStartCandidate(const StartFilter& filter, const uint8_t* from, const uint8_t* end) {
     const uint32_t flags = filter.plan->flags;
     if (flags & kFilterLineStarts) {
@@ -238,6 +238,19 @@ const uint8_t* nextStartCandidate(const StartFilter& filter, const uint8_t* from
     for (const uint8_t* p = from; p < end; ++p) {
         p = nextInByteSet(filter, p, end);
         if (p == nullptr || !(flags & kFilterWordStarts) || isWordStart(filter, p)) return p;
+    }
+    return nullptr;
+}
+
+const uint8_t* nextAttempt(StartFilter& filter, const uint8_t* from, const uint8_t* end) {
+    const uint8_t* p = nextStartCandidate(filter, from, end);
+    while (p != nullptr) {
+        if (!needleMayFollow(filter, p, end)) return nullptr;
+        const uint8_t* resume = skipToRunBeforeLiteral(filter, p, end);
+        if (resume == nullptr) return nullptr;
+        if (resume == p) resume = skipHopelessRun(filter, p, end);
+        if (resume == p && requiredByteFits(filter, p, end)) return p;
+        p = nextStartCandidate(filter, resume == p ? p + 1 : resume, end);
     }
     return nullptr;
 }

@@ -46,6 +46,10 @@ struct StartFilter {
     bool has(uint8_t b) const { return bytes.has(b); }
 };
 
+// The first position from `from` on where the search must run the matcher,
+// or null; every position before it fails, cheaply.
+const uint8_t* nextAttempt(StartFilter& filter, const uint8_t* from, const uint8_t* end);
+
 // Sets the filter up for a search with this plan and context; leaves it
 // off when the plan has none, the text format rules it out, or the budget
 // is too small for skipped positions to be sure to fail without running
@@ -57,23 +61,6 @@ void startFilterFor(const OlkPatternState& state, const PlanView& plan, const ui
 // would be on and find no candidate in an empty working text (it proposes
 // the end of the text only as a line start): then no attempt runs at all.
 bool filterRulesOutEmptyText(const PlanView& plan, int32_t recursionBudget, int32_t textFormat);
-
-// False when no match can start at p or later: the attempts there are so
-// close to the end that each fails cheaply, and the needle does not occur
-// far enough after p.
-bool needleMayFollow(StartFilter& filter, const uint8_t* p, const uint8_t* end);
-
-// Where to go on from candidate p: p itself, the start of the run of class
-// bytes that ends at the run literal's next place when every position
-// before it fails, or null when no position from p on can match.
-const uint8_t* skipToRunBeforeLiteral(StartFilter& filter, const uint8_t* p, const uint8_t* end);
-
-// Whether the required byte, if any, lies where a match from p needs it.
-bool requiredByteFits(const StartFilter& filter, const uint8_t* p, const uint8_t* end);
-
-// The end of the run of class bytes at candidate p when no attempt inside
-// it can match, else p itself.
-const uint8_t* skipHopelessRun(const StartFilter& filter, const uint8_t* p, const uint8_t* end);
 
 // The first position from `from` on where a match may start, or null.  Only
 // a program that may match empty gets `end` itself as a candidate.
