@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "pattern/compiler/dump.h"
+#include "pattern/matcher/match_context.h"
 #include "pattern/plan/search_plan.h"
+#include "pattern/search/start_filter.h"
 #include "search_support.h"
 
 using olktest::CompiledPattern;
@@ -268,6 +270,69 @@ TEST(SearchPlan, AnOverwrittenPlanIsCheckedBeforeItIsFollowed) {
                     << pattern << " body +" << field << " = " << node;
             }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The positions the start filter of a search over `text` lets the matcher
+// try.
+std::vector<bool> attemptedPositions(OlkPatternState* state, const std::string& text, olk::PlanView* plan) {
+    olk::PlanCore local;
+    olk::readStoredPlan(state, &local, plan);
+    const uint8_t* bytes = olktest::bytesOf(text);
+    const uint8_t* end = bytes + text.size();
+    olk::StartFilter filter;
+    olk::startFilterFor(*state, *plan, bytes, bytes, &filter);
+    std::vector<bool> attempted(text.size() + 1, !filter.active());
+    if (!filter.active()) return attempted;
+    for (const uint8_t* p = olk::nextAttempt(filter, bytes, end); p != nullptr; p = olk::nextAttempt(filter, p + 1, end))
+        attempted[static_cast<size_t>(p - bytes)] = true;
+    return attempted;
+}
+
+// Every position the filter passes over is one where the attempt loop's own
+// attempt, made there alone, fails without running out of budget.
+TEST(SearchPlan, EveryPositionTheFilterSkipsFailsOnItsOwn) {
+    const std::string run(300, 'a');
+    const std::vector<std::string> subjects = {
+        "xab ab_ab abing ING cab x sing 12.3 1.2.3.4 a@b.c x://y",
+        "ab" + run + "x " + run.substr(0, 250) + ":x",
+        "a\nab\n\nxb\nc ax\n" + run + "\nerror x\n",
+        "\xC3\xA9x \xA9x \xC3\xA9\xC3\xA9" "b \xCE\xBB\xCE\xBBx 99x",
+        std::string(150, '1') + "x" + std::string(20, '2'),
+    };
+    const char* const patterns[] = {
+        "\\bab",   "[a-c]+x", "\\d+x",     "[\\w.]+@\\w", "\\w+://\\w", ".*x",       ".*error", "(a|b)c",
+        "[0-9]{1,6}[0-9]{1,6}x", "ab|x|ING", "sing|ab\\b", "\\d{1,3}\\.\\d", "[a-z]+ing", "\\p{Greek}+x", "AB",
+        "[a-c]+(?:x|y)?z", "(?:ab|cd)+e",
+    };
+    for (const char* pattern : patterns)
+        for (const char* options : {"", "i", "m"})
+            for (int32_t format : {0, 1})
+                for (int32_t limit : {256, 300, 1000, 10000}) {
+                    CompiledPattern compiled(pattern, options);
+                    olksRegExpSetFormat(format, compiled.state());
+                    olksRegExpSetMatchLimit(limit, compiled.state());
+                    for (const std::string& subject : subjects) {
+                        olk::PlanView plan;
+                        const std::vector<bool> attempted = attemptedPositions(compiled.state(), subject, &plan);
+                        const uint8_t* bytes = olktest::bytesOf(subject);
+                        for (size_t at = 0; at <= subject.size(); ++at) {
+                            if (attempted[at]) continue;
+                            olk::OlkMatchContext ctx;
+                            olk::initMatchContext(&ctx, compiled.state(), bytes);
+                            const olk::MatchOutcome outcome =
+                                olk::matchAttempt(bytes + at, static_cast<int32_t>(subject.size() - at), &ctx,
+                                                  olk::kStartAtFirstOnly, plan.core->firstSeparator);
+                            ASSERT_EQ(outcome, olk::NoMatch) << pattern << " /" << options << " format " << format
+                                                             << " limit " << limit << " at " << at << " of " << subject;
+                            ASSERT_TRUE(ctx.depthGuard >= 0 && ctx.budgetRanOut == 0)
+                                << pattern << " /" << options << " limit " << limit << " at " << at;
+                        }
+                    }
+                }
 }
 
 }  // namespace
