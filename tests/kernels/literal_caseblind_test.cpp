@@ -1,0 +1,227 @@
+// The case-blind literal search, both implementations, against the scalar
+// model: folding edges, every length and alignment near the block sizes,
+// long literals, and guard pages on both sides of text and literal.
+#include "kernels/literal_caseblind.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernels/literal_model.h"
+#include "support/guarded_buffer.h"
+
+namespace {
+
+using olk::kernels::CaseBlindLiteral;
+using olktest::GuardedBuffer;
+using Find = int32_t (*)(const uint8_t*, int32_t, const CaseBlindLiteral&, const uint8_t*);
+
+struct Implementation {
+    const char* name;
+    Find first;
+    Find last;
+};
+
+const Implementation kImplementations[] = {
+    {"avx2", olk::kernels::avx2::findCaseBlind, olk::kernels::avx2::findCaseBlindReverse},
+    {"portable", olk::kernels::portable::findCaseBlind, olk::kernels::portable::findCaseBlindReverse},
+};
+
+CaseBlindLiteral prepare(const uint8_t* literal, int32_t m) {
+    CaseBlindLiteral prepared;
+    olk::kernels::prepareCaseBlindLiteral(literal, m, &prepared);
+    return prepared;
+}
+
+// Every implementation finds what the model finds, in both directions.
+::testing::AssertionResult agreesWithModel(const uint8_t* text, int32_t n, const uint8_t* literal, int32_t m) {
+    const CaseBlindLiteral prepared = prepare(literal, m);
+    const int32_t first = olktest::modelFindFirst(text, n, literal, m, true);
+    const int32_t last = olktest::modelFindLast(text, n, literal, m, true);
+    for (const Implementation& impl : kImplementations) {
+        const int32_t gotFirst = impl.first(text, n, prepared, literal);
+        const int32_t gotLast = impl.last(text, n, prepared, literal);
+        if (gotFirst != first || gotLast != last)
+            return ::testing::AssertionFailure() << impl.name << ": first " << gotFirst << " (model " << first
+                                                 << "), last " << gotLast << " (model " << last << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(CaseBlindLiteral, Cases) {
+    struct Case {
+        std::string text, literal;
+        int32_t first, last;
+    };
+    const Case cases[] = {
+        {"Sherlock HOLMES met sherlock holmes", "SHERLOCK holmes", 0, 20},
+        {"Sherlock HOLMEZ met sherlock holmez", "sherlock holmes", -1, -1},
+        {"Sherlock HOLMES, then sherlock holmes", "sherlock holmes", 0, 22},
+        {"aaaa", "aaa", 0, 1},
+        {"AaAa", "aAa", 0, 1},
+        {"aaa", "aaaa", -1, -1},
+        {"", "a", -1, -1},
+        {"x@y`z", "`", 3, 3},
+        {"x@y`z", "@", 1, 1},
+        {"[{]}", "{", 1, 1},
+        {"\xC1\xE1", "\xE1", 1, 1},
+        {"ab_AB", "Ab", 0, 3},
+        {"0123456789abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", "9aBc", 9, 45},
+    };
+    for (const Case& c : cases) {
+        const auto text = olktest::bytesOf(c.text), literal = olktest::bytesOf(c.literal);
+        const CaseBlindLiteral prepared = prepare(literal.data(), int32_t(literal.size()));
+        for (const Implementation& impl : kImplementations) {
+            EXPECT_EQ(impl.first(text.data(), int32_t(text.size()), prepared, literal.data()), c.first)
+                << impl.name << " '" << c.literal << "' in '" << c.text << "'";
+            EXPECT_EQ(impl.last(text.data(), int32_t(text.size()), prepared, literal.data()), c.last)
+                << impl.name << " '" << c.literal << "' in '" << c.text << "'";
+        }
+    }
+}
+
+// Only 'a'..'z' and 'A'..'Z' meet their other case: every byte value as the
+// literal's byte against every byte value as the text's, in the short path
+// and in the vector path.
+TEST(CaseBlindLiteral, FoldsOnlyAsciiLetters) {
+    for (int x = 0; x < 256; ++x) {
+        for (int y = 0; y < 256; ++y) {
+            for (int32_t m : {1, 3}) {
+                const std::vector<uint8_t> literal(static_cast<size_t>(m), uint8_t(x));
+                for (int32_t n : {m, 40}) {
+                    const std::vector<uint8_t> text(static_cast<size_t>(n), uint8_t(y));
+                    ASSERT_TRUE(agreesWithModel(text.data(), n, literal.data(), m))
+                        << "literal byte " << x << " text byte " << y;
+                }
+            }
+        }
+    }
+}
+
+std::vector<int32_t> textLengths() {
+    std::vector<int32_t> lengths;
+    for (int32_t n = 0; n <= 300; ++n) lengths.push_back(n);
+    for (int32_t n : {511, 512, 513, 1000, 4097}) lengths.push_back(n);
+    return lengths;
+}
+
+// A 64-byte aligned arena; at(alignment) is that far past a boundary.
+class Arena {
+public:
+    explicit Arena(size_t capacity) : storage_(capacity + 128) {}
+    uint8_t* at(size_t alignment) {
+        const uintptr_t base = (reinterpret_cast<uintptr_t>(storage_.data()) + 63) & ~uintptr_t(63);
+        return reinterpret_cast<uint8_t*>(base + alignment);
+    }
+
+private:
+    std::vector<uint8_t> storage_;
+};
+
+// Texts of the literal's own bytes with a copy or a near miss at the first
+// possible place, the last, or anywhere.
+void fillWithPlants(uint8_t* text, int32_t n, const uint8_t* literal, int32_t m, std::mt19937& rng) {
+    olktest::fillConfusable(text, n, literal, m, rng);
+    if (n < m) return;
+    const int32_t places[] = {0, n - m, int32_t(rng() % uint32_t(n - m + 1))};
+    const int kinds = int(rng() % 4);
+    for (int k = 0; k < kinds; ++k) olktest::plant(text, places[rng() % 3], literal, m, olktest::Plant(rng() % 3), rng);
+}
+
+TEST(CaseBlindLiteral, MatchesModelAtEveryLengthAndAlignment) {
+    std::mt19937 rng(11);
+    Arena textArena(5000), literalArena(256);
+    const std::string literals[] = {"q",
+                                    "zZ",
+                                    "k@x",
+                                    "holmes",
+                                    "Sher[ock",
+                                    "sherlock holmes",
+                                    "0123456789abcdef",
+                                    "watson`and{holmes",
+                                    "the quick brown fox jumps over",
+                                    "a quick brown fox jumps over the lazy dog"};
+    for (const std::string& word : literals) {
+        const int32_t m = int32_t(word.size());
+        for (int32_t n : textLengths()) {
+            for (size_t alignment = 0; alignment < 64; ++alignment) {
+                uint8_t* literal = literalArena.at((alignment * 7) % 64);
+                std::copy(word.begin(), word.end(), literal);
+                uint8_t* text = textArena.at(alignment);
+                fillWithPlants(text, n, literal, m, rng);
+                ASSERT_TRUE(agreesWithModel(text, n, literal, m))
+                    << "'" << word << "' n " << n << " alignment " << alignment;
+            }
+        }
+    }
+}
+
+// Literals of every length from 1 to 40, 64 and 200 bytes, random bytes of
+// any value, over texts of every length up to 300 bytes, each with a copy
+// of the literal, in another case, at a random place and near misses
+// around it.
+TEST(CaseBlindLiteral, MatchesModelForEveryLiteralLength) {
+    std::mt19937 rng(12);
+    std::vector<int32_t> literalLengths;
+    for (int32_t m = 1; m <= 40; ++m) literalLengths.push_back(m);
+    literalLengths.insert(literalLengths.end(), {64, 200});
+    Arena textArena(600), literalArena(256);
+    for (int32_t m : literalLengths) {
+        for (int32_t n = 0; n <= 300; ++n) {
+            for (size_t trial = 0; trial < 8; ++trial) {
+                const size_t alignment = (size_t(n + m) + trial * 8) % 64;
+                uint8_t* literal = literalArena.at(alignment);
+                for (int32_t i = 0; i < m; ++i) literal[i] = uint8_t(rng() % 4 ? 'A' + rng() % 58 : rng());
+                uint8_t* text = textArena.at(63 - alignment);
+                fillWithPlants(text, n, literal, m, rng);
+                if (n >= m)
+                    olktest::plant(text, rng() % uint32_t(n - m + 1), literal, m, olktest::Plant::CaseVariant, rng);
+                ASSERT_TRUE(agreesWithModel(text, n, literal, m)) << "m " << m << " n " << n;
+            }
+        }
+    }
+}
+
+// Text and literal against inaccessible pages: any read before the first or
+// past the last byte of either faults.
+TEST(CaseBlindLiteral, ReadsNothingOutsideTextOrLiteral) {
+    constexpr int32_t kMax = 300;
+    std::mt19937 rng(13);
+    using Placement = GuardedBuffer::Placement;
+    for (Placement placement : {Placement::AgainstEnd, Placement::AgainstStart}) {
+        GuardedBuffer textBuffer(kMax, placement), literalBuffer(kMax, placement);
+        for (int32_t m : {1, 2, 3, 7, 16, 31, 32, 33, 40, 64, 200}) {
+            uint8_t* literal =
+                placement == Placement::AgainstEnd ? literalBuffer.data() + kMax - m : literalBuffer.data();
+            for (int32_t i = 0; i < m; ++i) literal[i] = uint8_t('a' + rng() % 26);
+            for (int32_t n = 0; n <= kMax; ++n) {
+                uint8_t* text = placement == Placement::AgainstEnd ? textBuffer.data() + kMax - n : textBuffer.data();
+                fillWithPlants(text, n, literal, m, rng);
+                ASSERT_TRUE(agreesWithModel(text, n, literal, m)) << "m " << m << " n " << n;
+            }
+        }
+    }
+}
+
+TEST(CaseBlindLiteral, PreparedFormScreensTwoBytesOfTheLiteral) {
+    std::mt19937 rng(14);
+    for (int32_t m = 1; m <= 300; ++m) {
+        std::vector<uint8_t> literal(static_cast<size_t>(m));
+        for (uint8_t& b : literal) b = uint8_t(rng());
+        const CaseBlindLiteral prepared = prepare(literal.data(), m);
+        ASSERT_EQ(prepared.length, m);
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_GE(prepared.offset[k], 0);
+            ASSERT_LT(prepared.offset[k], m);
+        }
+        if (m > 1) EXPECT_NE(prepared.offset[0], prepared.offset[1]) << "m " << m;
+    }
+    // The rare 'z' and 'k' are screened, not the frequent 'e' and space.
+    const auto word = olktest::bytesOf("see the zebra keep");
+    const CaseBlindLiteral prepared = prepare(word.data(), int32_t(word.size()));
+    EXPECT_EQ(prepared.offset[0], 8);
+    EXPECT_EQ(prepared.offset[1], 14);
+}
+
+}  // namespace
