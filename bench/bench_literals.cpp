@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "bench_regex_corpus.h"
-#include "kernels/literal_caseblind.h"
+#include "kernels/find_avx2.h"
+#include "kernels/literal_pair.h"
 
 #ifdef OLKCH_BENCH_PCRE2
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -157,6 +158,24 @@ void registerCaseBlind(const std::string& name, const std::string& literal) {
 #endif
 }
 
+// The same screen with exact compares, against the library's substring
+// kernel (a screen on the literal's first and last bytes) and memmem.
+void registerExact(const std::string& name, const std::string& literal) {
+    auto prepared = std::make_shared<olk::kernels::ExactLiteral>();
+    olk::kernels::prepareExactLiteral(bytes(literal), int32_t(literal.size()), prepared.get());
+    const int32_t m = int32_t(literal.size());
+    registerRow("Exact", "olkch", name, [=](const uint8_t* text, int32_t len) {
+        return Hit{olk::kernels::findExact(text, len, *prepared, bytes(literal)), m};
+    });
+    registerRow("Exact", "find_substring", name, [=](const uint8_t* text, int32_t len) {
+        return Hit{len < m ? -1 : olk::kernels::findSubstring(text, len, bytes(literal), m), m};
+    });
+    registerRow("Exact", "memmem", name, [=](const uint8_t* text, int32_t len) {
+        const void* at = memmem(text, size_t(len), literal.data(), literal.size());
+        return Hit{at == nullptr ? -1 : int32_t(static_cast<const uint8_t*>(at) - text), m};
+    });
+}
+
 // The last occurrence in the whole text (the required-literal cut).
 void registerCaseBlindLast(const std::string& name, const std::string& literal) {
     auto prepared = std::make_shared<olk::kernels::CaseBlindLiteral>();
@@ -185,7 +204,11 @@ const bool kRegistered = [] {
     registerCaseBlind("sherlock_holmes", "sherlock holmes");
     registerCaseBlind("Sherlock", "Sherlock");
     registerCaseBlind("zebra_crossing", "zebra crossing");
-    registerCaseBlindLast("error_reading_block", "ERROR READING BLOCK 99999");
+    registerCaseBlindLast("sherlock_holmes", "SHERLOCK HOLMES");
+    registerExact("Sherlock", "Sherlock");
+    registerExact("Sherlock_Holmes", "Sherlock Holmes");
+    registerExact("error_reading_block", "error reading block");
+    registerExact("the", "the");
     return true;
 }();
 

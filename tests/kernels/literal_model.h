@@ -50,14 +50,15 @@ inline void fillConfusable(uint8_t* text, int64_t n, const uint8_t* literal, int
 }
 
 // How a copy of a literal is written into a text.
-enum class Plant { CaseVariant, LastByteChanged, CaseBitOfNonLetter };
+enum class Plant { Copy, CaseVariant, LastByteChanged, CaseBitOfNonLetter };
+constexpr int kPlantKinds = 4;
 
-// Writes literal[0, m) at text + at in the given way; the changed copies
-// are near misses (for a case-blind search; a case variant misses too
-// when case counts and the literal has a letter).
+// Writes literal[0, m) at text + at in the given way: a copy; a case
+// variant (a near miss when case counts); or a case variant changed into a
+// near miss for both comparisons.
 inline void plant(uint8_t* text, int64_t at, const uint8_t* literal, int64_t m, Plant how, std::mt19937& rng) {
     for (int64_t i = 0; i < m; ++i) text[at + i] = literal[i];
-    flipCases(text + at, m, rng);
+    if (how != Plant::Copy) flipCases(text + at, m, rng);
     if (how == Plant::LastByteChanged) {
         text[at + m - 1] = static_cast<uint8_t>(modelFold(literal[m - 1]) == 'Q' ? '?' : 'q');
     } else if (how == Plant::CaseBitOfNonLetter) {

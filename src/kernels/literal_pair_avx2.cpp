@@ -1,12 +1,12 @@
-// Case-blind literal search with 256-bit compares: 32 start positions are
-// screened at once on the literal's two chosen bytes, survivors verified
-// lowest (highest) first with folded compares.
+// Literal search with 256-bit compares: 32 start positions are screened at
+// once on the literal's two chosen bytes, survivors verified lowest
+// (highest) first, with folded or exact compares.
 #include <immintrin.h>
 
 #include <cstring>
 
-#include "kernels/literal_caseblind.h"
 #include "kernels/literal_fold.h"
+#include "kernels/literal_pair.h"
 
 namespace olk::kernels::avx2 {
 namespace {
@@ -60,11 +60,15 @@ inline __m128i fold16(__m128i x) {
     const __m128i lower = _mm_cmpgt_epi8(_mm_set1_epi8(kLowerBound), _mm_add_epi8(x, _mm_set1_epi8(kLowerShift)));
     return _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
 }
-inline bool equalFolded32(__m256i a, __m256i b) {
-    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(fold32(a), fold32(b))) == -1;
+template <bool Folded>
+inline bool equal32(__m256i a, __m256i b) {
+    if constexpr (Folded) a = fold32(a), b = fold32(b);
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(a, b)) == -1;
 }
-inline bool equalFolded16(__m128i a, __m128i b, int laneMask) {
-    return (_mm_movemask_epi8(_mm_cmpeq_epi8(fold16(a), fold16(b))) & laneMask) == laneMask;
+template <bool Folded>
+inline bool equal16(__m128i a, __m128i b, int laneMask) {
+    if constexpr (Folded) a = fold16(a), b = fold16(b);
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) & laneMask) == laneMask;
 }
 
 // Both ends of a piece of 16..32 bytes (two 16-byte halves that may overlap).
@@ -79,24 +83,30 @@ inline __m128i loadEnds4(const uint8_t* p, int64_t len) {
     return _mm_cvtsi64_si128(static_cast<long long>(uint64_t{load4(p + len - 4)} << 32 | load4(p)));
 }
 
-// Whether text[0, len) equals literal[0, len) under folding; pieces that
-// overlap cover every length without a byte-wise tail.
-bool equalFoldedVector(const uint8_t* text, const uint8_t* literal, int64_t len) {
+// Whether text[0, len) equals literal[0, len), folded or exactly; pieces
+// that overlap cover every length without a byte-wise tail.
+template <bool Folded>
+bool equalVector(const uint8_t* text, const uint8_t* literal, int64_t len) {
     if (len >= 32) {
         for (int64_t i = 0; i + 32 <= len; i += 32)
-            if (!equalFolded32(load32(text + i), load32(literal + i))) return false;
-        return len % 32 == 0 || equalFolded32(load32(text + len - 32), load32(literal + len - 32));
+            if (!equal32<Folded>(load32(text + i), load32(literal + i))) return false;
+        return len % 32 == 0 || equal32<Folded>(load32(text + len - 32), load32(literal + len - 32));
     }
-    if (len >= 16) return equalFolded32(loadEnds16(text, len), loadEnds16(literal, len));
-    if (len >= 8) return equalFolded16(loadEnds8(text, len), loadEnds8(literal, len), 0xFFFF);
-    if (len >= 4) return equalFolded16(loadEnds4(text, len), loadEnds4(literal, len), 0xFF);
-    return equalFolded(text, literal, len);
+    if (len >= 16) return equal32<Folded>(loadEnds16(text, len), loadEnds16(literal, len));
+    if (len >= 8) return equal16<Folded>(loadEnds8(text, len), loadEnds8(literal, len), 0xFFFF);
+    if (len >= 4) return equal16<Folded>(loadEnds4(text, len), loadEnds4(literal, len), 0xFF);
+    if constexpr (Folded) return equalFolded(text, literal, len);
+    for (int64_t i = 0; i < len; ++i)
+        if (text[i] != literal[i]) return false;
+    return true;
 }
 
-// Bit i of a mask: start position base + i passes both screen bytes.
+// Bit i of a mask: start position base + i passes both screen bytes.  An
+// exact screen has no case bits to set.
+template <bool Folded>
 class PairScreen {
 public:
-    explicit PairScreen(const CaseBlindLiteral& prepared)
+    explicit PairScreen(const LiteralPair& prepared)
         : value0_(_mm256_set1_epi8(static_cast<char>(prepared.value[0]))),
           value1_(_mm256_set1_epi8(static_cast<char>(prepared.value[1]))),
           caseBit0_(_mm256_set1_epi8(static_cast<char>(prepared.caseBit[0]))),
@@ -125,28 +135,33 @@ public:
 
 private:
     uint32_t pass(__m256i bytes0, __m256i bytes1) const {
-        const __m256i hit0 = _mm256_cmpeq_epi8(_mm256_or_si256(bytes0, caseBit0_), value0_);
-        const __m256i hit1 = _mm256_cmpeq_epi8(_mm256_or_si256(bytes1, caseBit1_), value1_);
+        const __m256i hit0 = _mm256_cmpeq_epi8(withCaseBit(bytes0, caseBit0_), value0_);
+        const __m256i hit1 = _mm256_cmpeq_epi8(withCaseBit(bytes1, caseBit1_), value1_);
         return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(hit0, hit1)));
     }
     static uint32_t matches(__m256i bytes, __m256i caseBit, __m256i value) {
-        return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(bytes, caseBit), value)));
+        return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(withCaseBit(bytes, caseBit), value)));
+    }
+    static __m256i withCaseBit(__m256i bytes, __m256i caseBit) {
+        if constexpr (Folded) return _mm256_or_si256(bytes, caseBit);
+        return bytes;
     }
 
     __m256i value0_, value1_, caseBit0_, caseBit1_;
     int32_t offset0_, offset1_;
 };
 
+template <bool Folded>
 struct Verifier {
     const uint8_t* literal;
     int64_t length;
-    bool operator()(const uint8_t* at) const { return equalFoldedVector(at, literal, length); }
+    bool operator()(const uint8_t* at) const { return equalVector<Folded>(at, literal, length); }
 };
 
 // The first (last) verified candidate of a mask whose bit i stands for
 // position base + i, or -1.
-template <class Mask>
-int32_t firstVerified(const uint8_t* src, int32_t base, Mask candidates, const Verifier& verify) {
+template <class Mask, class Verify>
+int32_t firstVerified(const uint8_t* src, int32_t base, Mask candidates, const Verify& verify) {
     for (; candidates != 0; candidates &= candidates - 1) {
         const int32_t p = base + __builtin_ctzll(candidates);
         if (verify(src + p)) return p;
@@ -154,8 +169,8 @@ int32_t firstVerified(const uint8_t* src, int32_t base, Mask candidates, const V
     return -1;
 }
 
-template <class Mask>
-int32_t lastVerified(const uint8_t* src, int32_t base, Mask candidates, const Verifier& verify) {
+template <class Mask, class Verify>
+int32_t lastVerified(const uint8_t* src, int32_t base, Mask candidates, const Verify& verify) {
     constexpr int kTopBit = 8 * sizeof(Mask) - 1;
     while (candidates != 0) {
         const int bit = kTopBit - (sizeof(Mask) == 8 ? __builtin_clzll(candidates) : __builtin_clz(candidates));
@@ -167,13 +182,12 @@ int32_t lastVerified(const uint8_t* src, int32_t base, Mask candidates, const Ve
 
 inline uint64_t pair(uint32_t low, uint32_t high) { return uint64_t{high} << 32 | low; }
 
-}  // namespace
-
-int32_t findCaseBlind(const uint8_t* src, int32_t len, const CaseBlindLiteral& prepared, const uint8_t* literal) {
+template <bool Folded>
+int32_t findFirst(const uint8_t* src, int32_t len, const LiteralPair& prepared, const uint8_t* literal) {
     if (len < prepared.length) return -1;
     const int32_t positions = len - prepared.length + 1;
-    const PairScreen screen(prepared);
-    const Verifier verify{literal, prepared.length};
+    const PairScreen<Folded> screen(prepared);
+    const Verifier<Folded> verify{literal, prepared.length};
     if (positions < 32) return firstVerified(src, 0, screen.few(src, len, positions), verify);
     int32_t p = 0;
     for (; p + 64 <= positions; p += 64)
@@ -187,12 +201,12 @@ int32_t findCaseBlind(const uint8_t* src, int32_t len, const CaseBlindLiteral& p
     return firstVerified(src, last, screen.at(src + last) & ~lowBits(p - last), verify);
 }
 
-int32_t findCaseBlindReverse(const uint8_t* src, int32_t len, const CaseBlindLiteral& prepared,
-                             const uint8_t* literal) {
+template <bool Folded>
+int32_t findLast(const uint8_t* src, int32_t len, const LiteralPair& prepared, const uint8_t* literal) {
     if (len < prepared.length) return -1;
     const int32_t positions = len - prepared.length + 1;
-    const PairScreen screen(prepared);
-    const Verifier verify{literal, prepared.length};
+    const PairScreen<Folded> screen(prepared);
+    const Verifier<Folded> verify{literal, prepared.length};
     if (positions < 32) return lastVerified(src, 0, screen.few(src, len, positions), verify);
     int32_t end = positions;  // positions [0, end) are left
     for (; end >= 64; end -= 64)
@@ -203,6 +217,22 @@ int32_t findCaseBlindReverse(const uint8_t* src, int32_t len, const CaseBlindLit
     if (end == 0) return -1;
     // The first 32 positions, less those already screened.
     return lastVerified(src, 0, screen.at(src) & lowBits(end), verify);
+}
+
+}  // namespace
+
+int32_t findCaseBlind(const uint8_t* src, int32_t len, const CaseBlindLiteral& prepared, const uint8_t* literal) {
+    return findFirst<true>(src, len, prepared, literal);
+}
+int32_t findCaseBlindReverse(const uint8_t* src, int32_t len, const CaseBlindLiteral& prepared,
+                             const uint8_t* literal) {
+    return findLast<true>(src, len, prepared, literal);
+}
+int32_t findExact(const uint8_t* src, int32_t len, const ExactLiteral& prepared, const uint8_t* literal) {
+    return findFirst<false>(src, len, prepared, literal);
+}
+int32_t findExactReverse(const uint8_t* src, int32_t len, const ExactLiteral& prepared, const uint8_t* literal) {
+    return findLast<false>(src, len, prepared, literal);
 }
 
 }  // namespace olk::kernels::avx2

@@ -1,7 +1,8 @@
-// The case-blind literal search, both implementations, against the scalar
-// model: folding edges, every length and alignment near the block sizes,
-// long literals, and guard pages on both sides of text and literal.
-#include "kernels/literal_caseblind.h"
+// The two-byte literal screen, case-blind and exact, both implementations,
+// against the scalar model: folding edges, every length and alignment near
+// the block sizes, long literals, and guard pages on both sides of text and
+// literal.
+#include "kernels/literal_pair.h"
 
 #include <gtest/gtest.h>
 
@@ -13,35 +14,49 @@
 
 namespace {
 
-using olk::kernels::CaseBlindLiteral;
+namespace kernels = olk::kernels;
 using olktest::GuardedBuffer;
-using Find = int32_t (*)(const uint8_t*, int32_t, const CaseBlindLiteral&, const uint8_t*);
+using Search = int32_t (*)(const uint8_t* text, int32_t n, const uint8_t* literal, int32_t m);
+
+// A search that prepares its literal first, as a caller does once.
+template <class Form, void (*Prepare)(const uint8_t*, int32_t, Form*),
+          int32_t (*Find)(const uint8_t*, int32_t, const Form&, const uint8_t*)>
+int32_t prepareAndFind(const uint8_t* text, int32_t n, const uint8_t* literal, int32_t m) {
+    Form prepared;
+    Prepare(literal, m, &prepared);
+    return Find(text, n, prepared, literal);
+}
 
 struct Implementation {
     const char* name;
-    Find first;
-    Find last;
+    bool caseBlind;
+    Search first;
+    Search last;
 };
 
+using kernels::CaseBlindLiteral;
+using kernels::ExactLiteral;
+using kernels::prepareCaseBlindLiteral;
+using kernels::prepareExactLiteral;
 const Implementation kImplementations[] = {
-    {"avx2", olk::kernels::avx2::findCaseBlind, olk::kernels::avx2::findCaseBlindReverse},
-    {"portable", olk::kernels::portable::findCaseBlind, olk::kernels::portable::findCaseBlindReverse},
+    {"avx2 case-blind", true, prepareAndFind<CaseBlindLiteral, prepareCaseBlindLiteral, kernels::avx2::findCaseBlind>,
+     prepareAndFind<CaseBlindLiteral, prepareCaseBlindLiteral, kernels::avx2::findCaseBlindReverse>},
+    {"portable case-blind", true,
+     prepareAndFind<CaseBlindLiteral, prepareCaseBlindLiteral, kernels::portable::findCaseBlind>,
+     prepareAndFind<CaseBlindLiteral, prepareCaseBlindLiteral, kernels::portable::findCaseBlindReverse>},
+    {"avx2 exact", false, prepareAndFind<ExactLiteral, prepareExactLiteral, kernels::avx2::findExact>,
+     prepareAndFind<ExactLiteral, prepareExactLiteral, kernels::avx2::findExactReverse>},
+    {"portable exact", false, prepareAndFind<ExactLiteral, prepareExactLiteral, kernels::portable::findExact>,
+     prepareAndFind<ExactLiteral, prepareExactLiteral, kernels::portable::findExactReverse>},
 };
-
-CaseBlindLiteral prepare(const uint8_t* literal, int32_t m) {
-    CaseBlindLiteral prepared;
-    olk::kernels::prepareCaseBlindLiteral(literal, m, &prepared);
-    return prepared;
-}
 
 // Every implementation finds what the model finds, in both directions.
 ::testing::AssertionResult agreesWithModel(const uint8_t* text, int32_t n, const uint8_t* literal, int32_t m) {
-    const CaseBlindLiteral prepared = prepare(literal, m);
-    const int32_t first = olktest::modelFindFirst(text, n, literal, m, true);
-    const int32_t last = olktest::modelFindLast(text, n, literal, m, true);
     for (const Implementation& impl : kImplementations) {
-        const int32_t gotFirst = impl.first(text, n, prepared, literal);
-        const int32_t gotLast = impl.last(text, n, prepared, literal);
+        const int32_t first = olktest::modelFindFirst(text, n, literal, m, impl.caseBlind);
+        const int32_t last = olktest::modelFindLast(text, n, literal, m, impl.caseBlind);
+        const int32_t gotFirst = impl.first(text, n, literal, m);
+        const int32_t gotLast = impl.last(text, n, literal, m);
         if (gotFirst != first || gotLast != last)
             return ::testing::AssertionFailure() << impl.name << ": first " << gotFirst << " (model " << first
                                                  << "), last " << gotLast << " (model " << last << ")";
@@ -49,33 +64,33 @@ CaseBlindLiteral prepare(const uint8_t* literal, int32_t m) {
     return ::testing::AssertionSuccess();
 }
 
-TEST(CaseBlindLiteral, Cases) {
+TEST(LiteralPair, Cases) {
     struct Case {
         std::string text, literal;
-        int32_t first, last;
+        int32_t caseBlindFirst, caseBlindLast, exactFirst, exactLast;
     };
     const Case cases[] = {
-        {"Sherlock HOLMES met sherlock holmes", "SHERLOCK holmes", 0, 20},
-        {"Sherlock HOLMEZ met sherlock holmez", "sherlock holmes", -1, -1},
-        {"Sherlock HOLMES, then sherlock holmes", "sherlock holmes", 0, 22},
-        {"aaaa", "aaa", 0, 1},
-        {"AaAa", "aAa", 0, 1},
-        {"aaa", "aaaa", -1, -1},
-        {"", "a", -1, -1},
-        {"x@y`z", "`", 3, 3},
-        {"x@y`z", "@", 1, 1},
-        {"[{]}", "{", 1, 1},
-        {"\xC1\xE1", "\xE1", 1, 1},
-        {"ab_AB", "Ab", 0, 3},
-        {"0123456789abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", "9aBc", 9, 45},
+        {"Sherlock HOLMES met sherlock holmes", "SHERLOCK holmes", 0, 20, -1, -1},
+        {"Sherlock HOLMEZ met sherlock holmez", "sherlock holmes", -1, -1, -1, -1},
+        {"Sherlock HOLMES, then sherlock holmes", "sherlock holmes", 0, 22, 22, 22},
+        {"aaaa", "aaa", 0, 1, 0, 1},
+        {"AaAa", "aAa", 0, 1, 1, 1},
+        {"aaa", "aaaa", -1, -1, -1, -1},
+        {"", "a", -1, -1, -1, -1},
+        {"x@y`z", "`", 3, 3, 3, 3},
+        {"x@y`z", "@", 1, 1, 1, 1},
+        {"[{]}", "{", 1, 1, 1, 1},
+        {"\xC1\xE1", "\xE1", 1, 1, 1, 1},
+        {"ab_AB", "Ab", 0, 3, -1, -1},
+        {"0123456789abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", "9aBc", 9, 45, -1, -1},
     };
     for (const Case& c : cases) {
         const auto text = olktest::bytesOf(c.text), literal = olktest::bytesOf(c.literal);
-        const CaseBlindLiteral prepared = prepare(literal.data(), int32_t(literal.size()));
+        const int32_t n = int32_t(text.size()), m = int32_t(literal.size());
         for (const Implementation& impl : kImplementations) {
-            EXPECT_EQ(impl.first(text.data(), int32_t(text.size()), prepared, literal.data()), c.first)
+            EXPECT_EQ(impl.first(text.data(), n, literal.data(), m), impl.caseBlind ? c.caseBlindFirst : c.exactFirst)
                 << impl.name << " '" << c.literal << "' in '" << c.text << "'";
-            EXPECT_EQ(impl.last(text.data(), int32_t(text.size()), prepared, literal.data()), c.last)
+            EXPECT_EQ(impl.last(text.data(), n, literal.data(), m), impl.caseBlind ? c.caseBlindLast : c.exactLast)
                 << impl.name << " '" << c.literal << "' in '" << c.text << "'";
         }
     }
@@ -84,7 +99,7 @@ TEST(CaseBlindLiteral, Cases) {
 // Only 'a'..'z' and 'A'..'Z' meet their other case: every byte value as the
 // literal's byte against every byte value as the text's, in the short path
 // and in the vector path.
-TEST(CaseBlindLiteral, FoldsOnlyAsciiLetters) {
+TEST(LiteralPair, FoldsOnlyAsciiLetters) {
     for (int x = 0; x < 256; ++x) {
         for (int y = 0; y < 256; ++y) {
             for (int32_t m : {1, 3}) {
@@ -126,10 +141,11 @@ void fillWithPlants(uint8_t* text, int32_t n, const uint8_t* literal, int32_t m,
     if (n < m) return;
     const int32_t places[] = {0, n - m, int32_t(rng() % uint32_t(n - m + 1))};
     const int kinds = int(rng() % 4);
-    for (int k = 0; k < kinds; ++k) olktest::plant(text, places[rng() % 3], literal, m, olktest::Plant(rng() % 3), rng);
+    for (int k = 0; k < kinds; ++k)
+        olktest::plant(text, places[rng() % 3], literal, m, olktest::Plant(rng() % olktest::kPlantKinds), rng);
 }
 
-TEST(CaseBlindLiteral, MatchesModelAtEveryLengthAndAlignment) {
+TEST(LiteralPair, MatchesModelAtEveryLengthAndAlignment) {
     std::mt19937 rng(11);
     Arena textArena(5000), literalArena(256);
     const std::string literals[] = {"q",
@@ -161,7 +177,7 @@ TEST(CaseBlindLiteral, MatchesModelAtEveryLengthAndAlignment) {
 // any value, over texts of every length up to 300 bytes, each with a copy
 // of the literal, in another case, at a random place and near misses
 // around it.
-TEST(CaseBlindLiteral, MatchesModelForEveryLiteralLength) {
+TEST(LiteralPair, MatchesModelForEveryLiteralLength) {
     std::mt19937 rng(12);
     std::vector<int32_t> literalLengths;
     for (int32_t m = 1; m <= 40; ++m) literalLengths.push_back(m);
@@ -176,7 +192,8 @@ TEST(CaseBlindLiteral, MatchesModelForEveryLiteralLength) {
                 uint8_t* text = textArena.at(63 - alignment);
                 fillWithPlants(text, n, literal, m, rng);
                 if (n >= m)
-                    olktest::plant(text, rng() % uint32_t(n - m + 1), literal, m, olktest::Plant::CaseVariant, rng);
+                    olktest::plant(text, rng() % uint32_t(n - m + 1), literal, m,
+                                   trial % 2 ? olktest::Plant::Copy : olktest::Plant::CaseVariant, rng);
                 ASSERT_TRUE(agreesWithModel(text, n, literal, m)) << "m " << m << " n " << n;
             }
         }
@@ -185,7 +202,7 @@ TEST(CaseBlindLiteral, MatchesModelForEveryLiteralLength) {
 
 // Text and literal against inaccessible pages: any read before the first or
 // past the last byte of either faults.
-TEST(CaseBlindLiteral, ReadsNothingOutsideTextOrLiteral) {
+TEST(LiteralPair, ReadsNothingOutsideTextOrLiteral) {
     constexpr int32_t kMax = 300;
     std::mt19937 rng(13);
     using Placement = GuardedBuffer::Placement;
@@ -204,22 +221,29 @@ TEST(CaseBlindLiteral, ReadsNothingOutsideTextOrLiteral) {
     }
 }
 
-TEST(CaseBlindLiteral, PreparedFormScreensTwoBytesOfTheLiteral) {
+TEST(LiteralPair, PreparedFormScreensTwoBytesOfTheLiteral) {
     std::mt19937 rng(14);
     for (int32_t m = 1; m <= 300; ++m) {
         std::vector<uint8_t> literal(static_cast<size_t>(m));
         for (uint8_t& b : literal) b = uint8_t(rng());
-        const CaseBlindLiteral prepared = prepare(literal.data(), m);
-        ASSERT_EQ(prepared.length, m);
-        for (int k = 0; k < 2; ++k) {
-            ASSERT_GE(prepared.offset[k], 0);
-            ASSERT_LT(prepared.offset[k], m);
+        CaseBlindLiteral caseBlind;
+        ExactLiteral exact;
+        prepareCaseBlindLiteral(literal.data(), m, &caseBlind);
+        prepareExactLiteral(literal.data(), m, &exact);
+        for (const kernels::LiteralPair* prepared :
+             {static_cast<const kernels::LiteralPair*>(&caseBlind), static_cast<const kernels::LiteralPair*>(&exact)}) {
+            ASSERT_EQ(prepared->length, m);
+            for (int k = 0; k < 2; ++k) {
+                ASSERT_GE(prepared->offset[k], 0);
+                ASSERT_LT(prepared->offset[k], m);
+            }
+            if (m > 1) EXPECT_NE(prepared->offset[0], prepared->offset[1]) << "m " << m;
         }
-        if (m > 1) EXPECT_NE(prepared.offset[0], prepared.offset[1]) << "m " << m;
     }
     // The rare 'z' and 'k' are screened, not the frequent 'e' and space.
     const auto word = olktest::bytesOf("see the zebra keep");
-    const CaseBlindLiteral prepared = prepare(word.data(), int32_t(word.size()));
+    CaseBlindLiteral prepared;
+    prepareCaseBlindLiteral(word.data(), int32_t(word.size()), &prepared);
     EXPECT_EQ(prepared.offset[0], 8);
     EXPECT_EQ(prepared.offset[1], 14);
 }
