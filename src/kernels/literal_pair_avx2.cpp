@@ -3,103 +3,13 @@
 // (highest) first, with folded or exact compares.
 #include <immintrin.h>
 
-#include <cstring>
-
-#include "kernels/literal_fold.h"
 #include "kernels/literal_pair.h"
+#include "kernels/literal_vector_avx2.h"
 
 namespace olk::kernels::avx2 {
 namespace {
 
-inline __m256i load32(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-inline __m128i load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline uint64_t load8(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-inline uint32_t load4(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-inline uint32_t lowBits(int32_t count) { return (1u << count) - 1u; }
-
-// dst[0, n) = src[0, n) for n < 32, in two moves of one width that may
-// overlap, never touching src outside its n bytes.
-inline void copyBelow32(uint8_t* dst, const uint8_t* src, int32_t n) {
-    if (n >= 16) {
-        const __m128i head = load16(src), tail = load16(src + n - 16);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), head);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 16), tail);
-    } else if (n >= 8) {
-        const uint64_t head = load8(src), tail = load8(src + n - 8);
-        std::memcpy(dst, &head, 8);
-        std::memcpy(dst + n - 8, &tail, 8);
-    } else if (n >= 4) {
-        const uint32_t head = load4(src), tail = load4(src + n - 4);
-        std::memcpy(dst, &head, 4);
-        std::memcpy(dst + n - 4, &tail, 4);
-    } else {
-        for (int32_t i = 0; i < n; ++i) dst[i] = src[i];
-    }
-}
-
-// Folding in vectors: 'a'..'z' moved to 0x80..0x99 are the only bytes that
-// compare below -102 as signed bytes.
-constexpr char kLowerShift = static_cast<char>(0x80 - 'a');
-constexpr char kLowerBound = static_cast<char>(0x80 + 26);
-
-inline __m256i fold32(__m256i x) {
-    const __m256i lower =
-        _mm256_cmpgt_epi8(_mm256_set1_epi8(kLowerBound), _mm256_add_epi8(x, _mm256_set1_epi8(kLowerShift)));
-    return _mm256_sub_epi8(x, _mm256_and_si256(lower, _mm256_set1_epi8(0x20)));
-}
-inline __m128i fold16(__m128i x) {
-    const __m128i lower = _mm_cmpgt_epi8(_mm_set1_epi8(kLowerBound), _mm_add_epi8(x, _mm_set1_epi8(kLowerShift)));
-    return _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-}
-template <bool Folded>
-inline bool equal32(__m256i a, __m256i b) {
-    if constexpr (Folded) a = fold32(a), b = fold32(b);
-    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(a, b)) == -1;
-}
-template <bool Folded>
-inline bool equal16(__m128i a, __m128i b, int laneMask) {
-    if constexpr (Folded) a = fold16(a), b = fold16(b);
-    return (_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) & laneMask) == laneMask;
-}
-
-// Both ends of a piece of 16..32 bytes (two 16-byte halves that may overlap).
-inline __m256i loadEnds16(const uint8_t* p, int64_t len) {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(load16(p)), load16(p + len - 16), 1);
-}
-// Both ends of a piece of 4..16 bytes, in the low lanes of a 128-bit vector.
-inline __m128i loadEnds8(const uint8_t* p, int64_t len) {
-    return _mm_set_epi64x(static_cast<long long>(load8(p + len - 8)), static_cast<long long>(load8(p)));
-}
-inline __m128i loadEnds4(const uint8_t* p, int64_t len) {
-    return _mm_cvtsi64_si128(static_cast<long long>(uint64_t{load4(p + len - 4)} << 32 | load4(p)));
-}
-
-// Whether text[0, len) equals literal[0, len), folded or exactly; pieces
-// that overlap cover every length without a byte-wise tail.
-template <bool Folded>
-bool equalVector(const uint8_t* text, const uint8_t* literal, int64_t len) {
-    if (len >= 32) {
-        for (int64_t i = 0; i + 32 <= len; i += 32)
-            if (!equal32<Folded>(load32(text + i), load32(literal + i))) return false;
-        return len % 32 == 0 || equal32<Folded>(load32(text + len - 32), load32(literal + len - 32));
-    }
-    if (len >= 16) return equal32<Folded>(loadEnds16(text, len), loadEnds16(literal, len));
-    if (len >= 8) return equal16<Folded>(loadEnds8(text, len), loadEnds8(literal, len), 0xFFFF);
-    if (len >= 4) return equal16<Folded>(loadEnds4(text, len), loadEnds4(literal, len), 0xFF);
-    if constexpr (Folded) return equalFolded(text, literal, len);
-    for (int64_t i = 0; i < len; ++i)
-        if (text[i] != literal[i]) return false;
-    return true;
-}
+using namespace literals;
 
 // Bit i of a mask: start position base + i passes both screen bytes.  An
 // exact screen has no case bits to set.
@@ -129,7 +39,7 @@ public:
             return hit0 & hit1 & lowBits(positions);
         }
         alignas(32) uint8_t copy[64] = {};
-        copyBelow32(copy, src, len);
+        copyShort(copy, src, len);
         return at(copy) & lowBits(positions);
     }
 
