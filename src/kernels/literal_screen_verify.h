@@ -14,7 +14,11 @@ namespace {
 // available, only those, zero above.
 inline uint64_t loadPrefix(const uint8_t* at, int64_t available) {
     uint64_t bytes = 0;
-    std::memcpy(&bytes, at, available >= kScreenPrefixBytes ? kScreenPrefixBytes : static_cast<size_t>(available));
+    if (available >= kScreenPrefixBytes) {
+        std::memcpy(&bytes, at, kScreenPrefixBytes);
+        return bytes;
+    }
+    for (int64_t k = 0; k < available; ++k) bytes |= uint64_t{at[k]} << (8 * k);
     return bytes;
 }
 
@@ -41,8 +45,10 @@ int32_t firstLiteralAt(const LiteralScreen& screen, const LiteralView* literals,
     return -1;
 }
 
-// The literals of the buckets whose bits are set.
+// The literals of the buckets whose bits are set (up to 8 literals have a
+// bucket each, bucket i holding literal i).
 inline uint64_t literalsOfBuckets(const LiteralScreen& screen, uint32_t buckets) {
+    if (screen.count <= kScreenBuckets) return buckets;
     uint64_t literals = 0;
     for (; buckets != 0; buckets &= buckets - 1) literals |= screen.bucketLiterals[__builtin_ctz(buckets)];
     return literals;
