@@ -19,10 +19,14 @@
 #include "bench_regex_corpus.h"
 #include "kernels/find_avx2.h"
 #include "kernels/literal_pair.h"
+#include "kernels/literal_screen.h"
 
 #ifdef OLKCH_BENCH_PCRE2
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
+#endif
+#ifdef OLKCH_BENCH_HYPERSCAN
+#include <hs.h>
 #endif
 
 namespace {
@@ -200,6 +204,151 @@ void registerCaseBlindLast(const std::string& name, const std::string& literal) 
     });
 }
 
+// ---- multi-literal screen ----------------------------------------------------
+
+const std::vector<std::string> kFiveWords = {"the", "and", "that", "with", "was"};
+const std::vector<std::string> kFiveNames = {"Sherlock", "Holmes", "Watson", "Irene", "Adler"};
+const std::vector<std::string> kWords64 = {
+    "the", "of",   "and",  "to",    "in",    "is",  "you",  "that",  "it",    "he",   "was",  "for",   "on",
+    "are", "as",   "with", "his",   "they",  "at",  "be",   "this",  "have",  "from", "or",   "one",   "had",
+    "by",  "word", "but",  "not",   "what",  "all", "were", "we",    "when",  "your", "can",  "said",  "there",
+    "use", "an",   "each", "which", "she",   "do",  "how",  "their", "if",    "will", "up",   "other", "about",
+    "out", "many", "then", "them",  "these", "so",  "some", "her",   "would", "make", "like", "him"};
+const std::vector<std::string> kWords16(kWords64.begin() + 8, kWords64.begin() + 24);
+
+std::string alternation(const std::vector<std::string>& words) {
+    std::string pattern;
+    for (const std::string& w : words) pattern += (pattern.empty() ? "" : "|") + w;
+    return pattern;
+}
+
+// The search's way before the screen: the first occurrence of every
+// literal in turn, each search bounded by the best so far.
+Hit eachLiteral(const uint8_t* text, int32_t len, const std::vector<std::string>& words,
+                const std::vector<olk::kernels::CaseBlindLiteral>& caseBlind) {
+    Hit best{-1, 0};
+    for (size_t i = 0; i < words.size(); ++i) {
+        const int32_t m = int32_t(words[i].size());
+        const int32_t bound = best.start < 0 ? len : std::min<int32_t>(len, best.start + m - 1);
+        if (bound < m) continue;
+        int32_t at;
+        if (!caseBlind.empty())
+            at = byteLoop(text, bound, words[i]).start;
+        else if (m == 1)
+            at = olk::kernels::findByte(text, bound, uint8_t(words[i][0]));
+        else
+            at = olk::kernels::findSubstring(text, bound, bytes(words[i]), m);
+        if (at >= 0 && (best.start < 0 || at < best.start)) best = {at, m};
+    }
+    return best;
+}
+
+#ifdef OLKCH_BENCH_HYPERSCAN
+// A Hyperscan literal database.  Over the whole text it reports every
+// occurrence (the count differs from a leftmost-first one where
+// occurrences overlap); over a subject it stops at the first.
+class Hyperscan {
+public:
+    Hyperscan(const std::vector<std::string>& words, bool caseless) {
+        std::vector<const char*> expressions;
+        std::vector<size_t> lengths;
+        std::vector<unsigned> flags, ids;
+        for (size_t i = 0; i < words.size(); ++i) {
+            expressions.push_back(words[i].c_str());
+            lengths.push_back(words[i].size());
+            flags.push_back(caseless ? HS_FLAG_CASELESS : 0);
+            ids.push_back(unsigned(i));
+        }
+        hs_compile_error_t* error = nullptr;
+        if (hs_compile_lit_multi(expressions.data(), flags.data(), ids.data(), lengths.data(), unsigned(words.size()),
+                                 HS_MODE_BLOCK, nullptr, &database_, &error) != HS_SUCCESS) {
+            hs_free_compile_error(error);
+            database_ = nullptr;
+            return;
+        }
+        hs_alloc_scratch(database_, &scratch_);
+    }
+    ~Hyperscan() {
+        hs_free_scratch(scratch_);
+        hs_free_database(database_);
+    }
+    bool ready() const { return database_ != nullptr; }
+    size_t countAll(const std::string& text) const {
+        size_t count = 0;
+        hs_scan(database_, text.data(), unsigned(text.size()), 0, scratch_, onMatch<false>, &count);
+        return count;
+    }
+    bool any(const uint8_t* text, int32_t len) const {
+        size_t count = 0;
+        hs_scan(database_, reinterpret_cast<const char*>(text), unsigned(len), 0, scratch_, onMatch<true>, &count);
+        return count > 0;
+    }
+
+private:
+    template <bool Stop>
+    static int onMatch(unsigned, unsigned long long, unsigned long long, unsigned, void* context) {
+        ++*static_cast<size_t*>(context);
+        return Stop ? 1 : 0;
+    }
+
+    hs_database_t* database_ = nullptr;
+    hs_scratch_t* scratch_ = nullptr;
+};
+
+void registerHyperscan(const std::string& name, const std::vector<std::string>& words, bool caseless) {
+    auto hs = std::make_shared<Hyperscan>(words, caseless);
+    if (!hs->ready()) return;
+    benchmark::RegisterBenchmark(("Screen/hyperscan/" + name + "/whole").c_str(), [hs](benchmark::State& s) {
+        size_t count = 0;
+        for (auto _ : s) benchmark::DoNotOptimize(count = hs->countAll(corpus()));
+        s.SetBytesProcessed(int64_t(s.iterations()) * int64_t(corpus().size()));
+        s.counters["matches"] = double(count);
+    });
+    for (size_t size : kSubjectSizes) {
+        const std::string row = "Screen/hyperscan/" + name + "/subject" + std::to_string(size);
+        benchmark::RegisterBenchmark(row.c_str(), [hs, size](benchmark::State& s) {
+            size_t count = 0;
+            for (auto _ : s) {
+                count = 0;
+                for (size_t at = 0; at + size <= corpus().size(); at += size)
+                    count += hs->any(bytes(corpus()) + at, int32_t(size));
+                benchmark::DoNotOptimize(count);
+            }
+            s.SetBytesProcessed(int64_t(s.iterations()) * int64_t(corpus().size() / size * size));
+            s.counters["matches"] = double(count);
+        });
+    }
+}
+#endif
+
+void registerScreen(const std::string& name, const std::vector<std::string>& words, bool caseBlind) {
+    auto views = std::make_shared<std::vector<olk::kernels::LiteralView>>();
+    for (const std::string& w : words) views->push_back({bytes(w), int32_t(w.size())});
+    auto screen = std::make_shared<olk::kernels::LiteralScreen>();
+    if (!olk::kernels::prepareLiteralScreen(views->data(), int32_t(views->size()), caseBlind ? ~uint64_t{0} : 0,
+                                            screen.get()))
+        std::abort();
+    auto find = [=](const uint8_t* text, int32_t len, auto kernel) {
+        const olk::kernels::LiteralMatch m = kernel(text, len, 0, *screen, views->data());
+        return Hit{m.position, m.position < 0 ? 0 : (*views)[size_t(m.literal)].length};
+    };
+    registerRow("Screen", "olkch", name,
+                [=](const uint8_t* text, int32_t len) { return find(text, len, olk::kernels::findLeftmostLiteral); });
+    registerRow("Screen", "portable", name, [=](const uint8_t* text, int32_t len) {
+        return find(text, len, olk::kernels::portable::findLeftmostLiteral);
+    });
+    std::vector<olk::kernels::CaseBlindLiteral> prepared(caseBlind ? words.size() : 0);
+    registerRow("Screen", "each_literal", name,
+                [=](const uint8_t* text, int32_t len) { return eachLiteral(text, len, words, prepared); });
+#ifdef OLKCH_BENCH_PCRE2
+    auto jit = std::make_shared<Pcre2Jit>(alternation(words), caseBlind);
+    registerRow("Screen", "pcre2_jit", name, [=](const uint8_t* text, int32_t len) { return jit->match(text, len); });
+#endif
+#ifdef OLKCH_BENCH_HYPERSCAN
+    registerHyperscan(name, words, caseBlind);
+#endif
+}
+
 const bool kRegistered = [] {
     registerCaseBlind("sherlock_holmes", "sherlock holmes");
     registerCaseBlind("Sherlock", "Sherlock");
@@ -209,6 +358,11 @@ const bool kRegistered = [] {
     registerExact("Sherlock_Holmes", "Sherlock Holmes");
     registerExact("error_reading_block", "error reading block");
     registerExact("the", "the");
+    registerScreen("five_words", kFiveWords, false);
+    registerScreen("five_names", kFiveNames, false);
+    registerScreen("five_names_i", kFiveNames, true);
+    registerScreen("words16", kWords16, false);
+    registerScreen("words64", kWords64, false);
     return true;
 }();
 
