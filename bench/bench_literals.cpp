@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench_regex_corpus.h"
-#include "kernels/find_avx2.h"
+#include "kernels/find.h"
 #include "kernels/literal_pair.h"
 #include "kernels/literal_screen.h"
 
