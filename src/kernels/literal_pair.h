@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "kernels/isa.h"
+#include "kernels/dispatch.h"
 
 namespace olk::kernels {
 
@@ -40,43 +40,22 @@ struct ExactLiteral : LiteralPair {};
 void prepareCaseBlindLiteral(const uint8_t* literal, int32_t length, CaseBlindLiteral* out);
 void prepareExactLiteral(const uint8_t* literal, int32_t length, ExactLiteral* out);
 
-namespace avx2 {
-int32_t findCaseBlind(const uint8_t* src, int32_t len, const CaseBlindLiteral& prepared, const uint8_t* literal);
-int32_t findCaseBlindReverse(const uint8_t* src, int32_t len, const CaseBlindLiteral& prepared, const uint8_t* literal);
-int32_t findExact(const uint8_t* src, int32_t len, const ExactLiteral& prepared, const uint8_t* literal);
-int32_t findExactReverse(const uint8_t* src, int32_t len, const ExactLiteral& prepared, const uint8_t* literal);
-}  // namespace avx2
+// Each kernel: the lowest (highest) start of an occurrence of `literal`,
+// prepared from the same bytes, in [src, src + len); -1 when there is none
+// (also when len < prepared.length).  Need len >= 0.
+#define OLK_LITERAL_PAIR_KERNELS(X)                                                                                \
+    X(int32_t, findCaseBlind,                                                                                      \
+      (const uint8_t* src, int32_t len, const CaseBlindLiteral& prepared, const uint8_t* literal),                 \
+      (src, len, prepared, literal))                                                                               \
+    X(int32_t, findCaseBlindReverse,                                                                               \
+      (const uint8_t* src, int32_t len, const CaseBlindLiteral& prepared, const uint8_t* literal),                 \
+      (src, len, prepared, literal))                                                                               \
+    X(int32_t, findExact, (const uint8_t* src, int32_t len, const ExactLiteral& prepared, const uint8_t* literal), \
+      (src, len, prepared, literal))                                                                               \
+    X(int32_t, findExactReverse,                                                                                   \
+      (const uint8_t* src, int32_t len, const ExactLiteral& prepared, const uint8_t* literal),                     \
+      (src, len, prepared, literal))
 
-namespace portable {
-int32_t findCaseBlind(const uint8_t* src, int32_t len, const CaseBlindLiteral& prepared, const uint8_t* literal);
-int32_t findCaseBlindReverse(const uint8_t* src, int32_t len, const CaseBlindLiteral& prepared, const uint8_t* literal);
-int32_t findExact(const uint8_t* src, int32_t len, const ExactLiteral& prepared, const uint8_t* literal);
-int32_t findExactReverse(const uint8_t* src, int32_t len, const ExactLiteral& prepared, const uint8_t* literal);
-}  // namespace portable
-
-// Lowest (highest) start of an occurrence of `literal`, prepared from the
-// same bytes, in [src, src + len); -1 when there is none (also when
-// len < prepared.length).  Need len >= 0.
-inline int32_t findCaseBlind(const uint8_t* src, int32_t len, const CaseBlindLiteral& prepared,
-                             const uint8_t* literal) {
-    return activeIsa() == Isa::Avx2 ? avx2::findCaseBlind(src, len, prepared, literal)
-                                    : portable::findCaseBlind(src, len, prepared, literal);
-}
-
-inline int32_t findCaseBlindReverse(const uint8_t* src, int32_t len, const CaseBlindLiteral& prepared,
-                                    const uint8_t* literal) {
-    return activeIsa() == Isa::Avx2 ? avx2::findCaseBlindReverse(src, len, prepared, literal)
-                                    : portable::findCaseBlindReverse(src, len, prepared, literal);
-}
-
-inline int32_t findExact(const uint8_t* src, int32_t len, const ExactLiteral& prepared, const uint8_t* literal) {
-    return activeIsa() == Isa::Avx2 ? avx2::findExact(src, len, prepared, literal)
-                                    : portable::findExact(src, len, prepared, literal);
-}
-
-inline int32_t findExactReverse(const uint8_t* src, int32_t len, const ExactLiteral& prepared, const uint8_t* literal) {
-    return activeIsa() == Isa::Avx2 ? avx2::findExactReverse(src, len, prepared, literal)
-                                    : portable::findExactReverse(src, len, prepared, literal);
-}
+OLK_KERNEL_FAMILY(OLK_LITERAL_PAIR_KERNELS)
 
 }  // namespace olk::kernels

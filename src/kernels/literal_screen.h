@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "kernels/isa.h"
+#include "kernels/dispatch.h"
 
 namespace olk::kernels {
 
@@ -68,24 +68,15 @@ struct LiteralMatch {
 // searches another way; *out is then not to be used.
 bool prepareLiteralScreen(const LiteralView* literals, int32_t count, uint64_t caseBlind, LiteralScreen* out);
 
-namespace avx2 {
-LiteralMatch findLeftmostLiteral(const uint8_t* src, int32_t len, int32_t from, const LiteralScreen& screen,
-                                 const LiteralView* literals);
-}  // namespace avx2
-
-namespace portable {
-LiteralMatch findLeftmostLiteral(const uint8_t* src, int32_t len, int32_t from, const LiteralScreen& screen,
-                                 const LiteralView* literals);
-}  // namespace portable
-
 // The leftmost start p >= from of an occurrence of any literal in
 // [src, src + len), and the lowest-numbered literal occurring at p; the
 // bytes before `from` are not read.  `literals` are the views given to
 // prepareLiteralScreen, or views of equal bytes.  Need 0 <= from <= len.
-inline LiteralMatch findLeftmostLiteral(const uint8_t* src, int32_t len, int32_t from, const LiteralScreen& screen,
-                                        const LiteralView* literals) {
-    return activeIsa() == Isa::Avx2 ? avx2::findLeftmostLiteral(src, len, from, screen, literals)
-                                    : portable::findLeftmostLiteral(src, len, from, screen, literals);
-}
+#define OLK_LITERAL_SCREEN_KERNELS(X)                                                                            \
+    X(LiteralMatch, findLeftmostLiteral,                                                                         \
+      (const uint8_t* src, int32_t len, int32_t from, const LiteralScreen& screen, const LiteralView* literals), \
+      (src, len, from, screen, literals))
+
+OLK_KERNEL_FAMILY(OLK_LITERAL_SCREEN_KERNELS)
 
 }  // namespace olk::kernels
