@@ -106,10 +106,14 @@ void assignBuckets(const Literal* literals, int32_t count, int fingerprintBytes,
         for (int32_t i = 0; i < count; ++i) bucketOf[i] = i;
         return;
     }
+    // A stable insertion sort: the library allocates nothing, not even a
+    // sort's buffer.
     std::array<int, kScreenMaxLiterals> order{};
-    for (int32_t i = 0; i < count; ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.begin() + count,
-                     [&](int a, int b) { return beginsBefore(literals[a], literals[b]); });
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t k = i;
+        for (; k > 0 && beginsBefore(literals[i], literals[order[k - 1]]); --k) order[k] = order[k - 1];
+        order[k] = i;
+    }
     const BucketCost cost;
     std::array<NibbleSets, kScreenBuckets> buckets{};
     std::array<double, kScreenBuckets> costs{};
