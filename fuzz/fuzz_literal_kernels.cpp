@@ -32,14 +32,16 @@ void checkPairSearches(const std::vector<uint8_t>& text, const std::vector<uint8
     const int32_t blindLast = olktest::modelFindLast(text.data(), n, literal.data(), m, true);
     const int32_t exactFirst = olktest::modelFindFirst(text.data(), n, literal.data(), m, false);
     const int32_t exactLast = olktest::modelFindLast(text.data(), n, literal.data(), m, false);
-    if (kernels::avx2::findCaseBlind(text.data(), n, caseBlind, literal.data()) != blindFirst ||
-        kernels::portable::findCaseBlind(text.data(), n, caseBlind, literal.data()) != blindFirst ||
-        kernels::avx2::findCaseBlindReverse(text.data(), n, caseBlind, literal.data()) != blindLast ||
+    if (kernels::portable::findCaseBlind(text.data(), n, caseBlind, literal.data()) != blindFirst ||
         kernels::portable::findCaseBlindReverse(text.data(), n, caseBlind, literal.data()) != blindLast ||
-        kernels::avx2::findExact(text.data(), n, exact, literal.data()) != exactFirst ||
         kernels::portable::findExact(text.data(), n, exact, literal.data()) != exactFirst ||
-        kernels::avx2::findExactReverse(text.data(), n, exact, literal.data()) != exactLast ||
         kernels::portable::findExactReverse(text.data(), n, exact, literal.data()) != exactLast)
+        std::abort();
+    if (!kernels::processorSupports(kernels::Isa::Avx2)) return;
+    if (kernels::avx2::findCaseBlind(text.data(), n, caseBlind, literal.data()) != blindFirst ||
+        kernels::avx2::findCaseBlindReverse(text.data(), n, caseBlind, literal.data()) != blindLast ||
+        kernels::avx2::findExact(text.data(), n, exact, literal.data()) != exactFirst ||
+        kernels::avx2::findExactReverse(text.data(), n, exact, literal.data()) != exactLast)
         std::abort();
 }
 
@@ -59,10 +61,12 @@ void checkScreen(const std::vector<uint8_t>& text, int32_t from, const std::vect
     kernels::LiteralScreen screen;
     if (!kernels::prepareLiteralScreen(literals.data(), int32_t(literals.size()), caseBlind, &screen)) std::abort();
     const kernels::LiteralMatch expected = modelScreen(text, from, literals, caseBlind);
-    for (auto find : {kernels::avx2::findLeftmostLiteral, kernels::portable::findLeftmostLiteral}) {
+    auto check = [&](auto find) {
         const kernels::LiteralMatch got = find(text.data(), int32_t(text.size()), from, screen, literals.data());
         if (got.position != expected.position || (got.position >= 0 && got.literal != expected.literal)) std::abort();
-    }
+    };
+    check(kernels::portable::findLeftmostLiteral);
+    if (kernels::processorSupports(kernels::Isa::Avx2)) check(kernels::avx2::findLeftmostLiteral);
 }
 
 }  // namespace

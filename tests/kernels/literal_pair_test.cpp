@@ -11,6 +11,7 @@
 
 #include "kernels/literal_model.h"
 #include "support/guarded_buffer.h"
+#include "support/isa_scope.h"
 
 namespace {
 
@@ -38,21 +39,39 @@ using kernels::CaseBlindLiteral;
 using kernels::ExactLiteral;
 using kernels::prepareCaseBlindLiteral;
 using kernels::prepareExactLiteral;
-const Implementation kImplementations[] = {
-    {"avx2 case-blind", true, prepareAndFind<CaseBlindLiteral, prepareCaseBlindLiteral, kernels::avx2::findCaseBlind>,
-     prepareAndFind<CaseBlindLiteral, prepareCaseBlindLiteral, kernels::avx2::findCaseBlindReverse>},
-    {"portable case-blind", true,
-     prepareAndFind<CaseBlindLiteral, prepareCaseBlindLiteral, kernels::portable::findCaseBlind>,
-     prepareAndFind<CaseBlindLiteral, prepareCaseBlindLiteral, kernels::portable::findCaseBlindReverse>},
-    {"avx2 exact", false, prepareAndFind<ExactLiteral, prepareExactLiteral, kernels::avx2::findExact>,
-     prepareAndFind<ExactLiteral, prepareExactLiteral, kernels::avx2::findExactReverse>},
-    {"portable exact", false, prepareAndFind<ExactLiteral, prepareExactLiteral, kernels::portable::findExact>,
-     prepareAndFind<ExactLiteral, prepareExactLiteral, kernels::portable::findExactReverse>},
-};
+// Both comparisons of every implementation this processor can run.
+const std::vector<Implementation>& implementations() {
+    static const std::vector<Implementation> all = [] {
+        std::vector<Implementation> list;
+        for (olktest::Isa isa : olktest::runnableIsas()) {
+            if (isa == olktest::Isa::Avx2) {
+                list.push_back(
+                    {"avx2 case-blind", true,
+                     prepareAndFind<CaseBlindLiteral, prepareCaseBlindLiteral, kernels::avx2::findCaseBlind>,
+                     prepareAndFind<CaseBlindLiteral, prepareCaseBlindLiteral, kernels::avx2::findCaseBlindReverse>});
+                list.push_back({"avx2 exact", false,
+                                prepareAndFind<ExactLiteral, prepareExactLiteral, kernels::avx2::findExact>,
+                                prepareAndFind<ExactLiteral, prepareExactLiteral, kernels::avx2::findExactReverse>});
+            } else {
+                list.push_back(
+                    {"portable case-blind", true,
+                     prepareAndFind<CaseBlindLiteral, prepareCaseBlindLiteral, kernels::portable::findCaseBlind>,
+                     prepareAndFind<CaseBlindLiteral, prepareCaseBlindLiteral,
+                                    kernels::portable::findCaseBlindReverse>});
+                list.push_back(
+                    {"portable exact", false,
+                     prepareAndFind<ExactLiteral, prepareExactLiteral, kernels::portable::findExact>,
+                     prepareAndFind<ExactLiteral, prepareExactLiteral, kernels::portable::findExactReverse>});
+            }
+        }
+        return list;
+    }();
+    return all;
+}
 
 // Every implementation finds what the model finds, in both directions.
 ::testing::AssertionResult agreesWithModel(const uint8_t* text, int32_t n, const uint8_t* literal, int32_t m) {
-    for (const Implementation& impl : kImplementations) {
+    for (const Implementation& impl : implementations()) {
         const int32_t first = olktest::modelFindFirst(text, n, literal, m, impl.caseBlind);
         const int32_t last = olktest::modelFindLast(text, n, literal, m, impl.caseBlind);
         const int32_t gotFirst = impl.first(text, n, literal, m);
@@ -87,7 +106,7 @@ TEST(LiteralPair, Cases) {
     for (const Case& c : cases) {
         const auto text = olktest::bytesOf(c.text), literal = olktest::bytesOf(c.literal);
         const int32_t n = int32_t(text.size()), m = int32_t(literal.size());
-        for (const Implementation& impl : kImplementations) {
+        for (const Implementation& impl : implementations()) {
             EXPECT_EQ(impl.first(text.data(), n, literal.data(), m), impl.caseBlind ? c.caseBlindFirst : c.exactFirst)
                 << impl.name << " '" << c.literal << "' in '" << c.text << "'";
             EXPECT_EQ(impl.last(text.data(), n, literal.data(), m), impl.caseBlind ? c.caseBlindLast : c.exactLast)

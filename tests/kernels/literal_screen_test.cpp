@@ -14,6 +14,7 @@
 
 #include "kernels/literal_model.h"
 #include "support/guarded_buffer.h"
+#include "support/isa_scope.h"
 
 namespace {
 
@@ -29,10 +30,18 @@ struct Implementation {
     Find find;
 };
 
-const Implementation kImplementations[] = {
-    {"avx2", kernels::avx2::findLeftmostLiteral},
-    {"portable", kernels::portable::findLeftmostLiteral},
-};
+// Every implementation this processor can run.
+const std::vector<Implementation>& implementations() {
+    static const std::vector<Implementation> all = [] {
+        std::vector<Implementation> list;
+        for (olktest::Isa isa : olktest::runnableIsas())
+            list.push_back(isa == olktest::Isa::Avx2
+                               ? Implementation{"avx2", kernels::avx2::findLeftmostLiteral}
+                               : Implementation{"portable", kernels::portable::findLeftmostLiteral});
+        return list;
+    }();
+    return all;
+}
 
 // The leftmost-first rule, position by position and literal by literal.
 LiteralMatch modelFind(const uint8_t* text, int32_t n, int32_t from, const std::vector<LiteralView>& literals,
@@ -72,7 +81,7 @@ LiteralScreen prepare(const std::vector<LiteralView>& literals, uint64_t caseBli
                                            const std::vector<LiteralView>& literals, uint64_t caseBlind,
                                            const LiteralScreen& screen) {
     const LiteralMatch expected = modelFind(text, n, from, literals, caseBlind);
-    for (const Implementation& impl : kImplementations) {
+    for (const Implementation& impl : implementations()) {
         const LiteralMatch got = impl.find(text, n, from, screen, literals.data());
         if (got.position != expected.position || (got.position >= 0 && got.literal != expected.literal))
             return ::testing::AssertionFailure() << impl.name << ": " << got.position << "/" << got.literal
@@ -111,7 +120,7 @@ TEST(LiteralScreen, Cases) {
         LiteralScreen screen;
         ASSERT_TRUE(kernels::prepareLiteralScreen(set.views().data(), set.count(), set.caseBlind(), &screen));
         const auto text = olktest::bytesOf(c.text);
-        for (const Implementation& impl : kImplementations) {
+        for (const Implementation& impl : implementations()) {
             const LiteralMatch m = impl.find(text.data(), int32_t(text.size()), c.from, screen, set.views().data());
             EXPECT_EQ(m.position, c.position) << impl.name << " in '" << c.text << "' from " << c.from;
             if (c.position >= 0) EXPECT_EQ(m.literal, c.literal) << impl.name << " in '" << c.text << "'";
