@@ -8,7 +8,7 @@
 
 namespace olk::kernels {
 
-static_assert(sizeof(LiteralScreen) == 1464 && alignof(LiteralScreen) == 8);
+static_assert(sizeof(LiteralScreen) == 1992 && alignof(LiteralScreen) == 8);
 
 namespace {
 
@@ -147,7 +147,7 @@ void fillNibbleTables(const Literal& literal, int bucket, int fingerprintBytes, 
         }
 }
 
-void fillPrefix(const Literal& literal, int32_t index, LiteralScreen* out) {
+void fillPrefix(const Literal& literal, int32_t slot, LiteralScreen* out) {
     const int32_t n = std::min(literal.view->length, kScreenPrefixBytes);
     uint64_t prefix = 0, caseBits = 0;
     for (int32_t k = 0; k < n; ++k) {
@@ -156,8 +156,23 @@ void fillPrefix(const Literal& literal, int32_t index, LiteralScreen* out) {
         prefix |= uint64_t{uint8_t(byte | bit)} << (8 * k);
         caseBits |= uint64_t{bit} << (8 * k);
     }
-    out->prefix[index] = prefix;
-    out->prefixCaseBits[index] = caseBits;
+    out->prefix[slot] = prefix;
+    out->prefixCaseBits[slot] = caseBits;
+    out->prefixMask[slot] = n == kScreenPrefixBytes ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+}
+
+// Slots in bucket order, by number within each bucket.
+void fillSlots(const Literal* literals, int32_t count, const int* bucketOf, LiteralScreen* out) {
+    int32_t slot = 0;
+    for (int b = 0; b < kScreenBuckets; ++b) {
+        out->bucketStart[b] = uint8_t(slot);
+        for (int32_t i = 0; i < count; ++i) {
+            if (bucketOf[i] != b) continue;
+            out->slotLiteral[slot] = uint8_t(i);
+            fillPrefix(literals[i], slot++, out);
+        }
+    }
+    out->bucketStart[kScreenBuckets] = uint8_t(slot);
 }
 
 }  // namespace
@@ -181,10 +196,9 @@ bool prepareLiteralScreen(const LiteralView* views, int32_t count, uint64_t case
     for (int32_t i = 0; i < count; ++i) {
         out->length[i] = views[i].length;
         if (literals[i].caseBlind) out->caseBlind |= uint64_t{1} << i;
-        out->bucketLiterals[bucketOf[i]] |= uint64_t{1} << i;
         fillNibbleTables(literals[i], bucketOf[i], out->fingerprintBytes, out);
-        fillPrefix(literals[i], i, out);
     }
+    fillSlots(literals.data(), count, bucketOf.data(), out);
     return true;
 }
 

@@ -34,7 +34,7 @@ struct LiteralView {
     int32_t length;
 };
 
-// The prepared screen of one ordered set of literals.  Plain data of 1,464
+// The prepared screen of one ordered set of literals.  Plain data of 1,992
 // bytes, no pointers: it may be copied anywhere (8-byte aligned) and used
 // with any copy of the literals' bytes.
 struct LiteralScreen {
@@ -42,18 +42,24 @@ struct LiteralScreen {
     // may have a byte whose low (high) nibble is x at offset j.
     uint8_t lowNibble[kScreenFingerprintBytes][16];
     uint8_t highNibble[kScreenFingerprintBytes][16];
-    uint64_t bucketLiterals[kScreenBuckets];  // bit i: literal i is in the bucket
-    // The literal's first bytes (up to 8, little-endian, zero above its
-    // length) with the case bit set in every letter matched case-blind, and
-    // those case bits alone.
+    // The literals in bucket order, by number within a bucket: slot s holds
+    // literal slotLiteral[s]; bucket b has slots bucketStart[b] up to
+    // bucketStart[b + 1].
+    uint8_t bucketStart[kScreenBuckets + 1];
+    uint8_t slotLiteral[kScreenMaxLiterals];
+    uint8_t reserved[7];
+    // By slot: the literal's first bytes (up to 8, little-endian, zero above
+    // its length) with the case bit set in every letter matched case-blind;
+    // those case bits alone; and the mask of its first bytes.
     uint64_t prefix[kScreenMaxLiterals];
     uint64_t prefixCaseBits[kScreenMaxLiterals];
-    int32_t length[kScreenMaxLiterals];
-    uint64_t caseBlind;  // bit i: literal i is matched case-blind
+    uint64_t prefixMask[kScreenMaxLiterals];
+    int32_t length[kScreenMaxLiterals];  // by literal number
+    uint64_t caseBlind;                  // bit i: literal i is matched case-blind
     int32_t count;
     int32_t fingerprintBytes;  // 1..3: the offsets the tables cover
     int32_t shortest;          // the shortest literal's length
-    int32_t reserved;
+    int32_t reserved2;
 };
 
 // Where literal `literal` occurs at `position`; position -1 when none does.

@@ -50,6 +50,28 @@ struct EqualRest {
     }
 };
 
+// The prefix compares of a bucket, four slots per 256-bit compare (the last
+// four overlapping the ones before when the count is not a multiple of 4).
+struct VectorPrefixHits {
+    uint64_t operator()(const LiteralScreen& screen, int first, int end, uint64_t text) const {
+        const int n = end - first;
+        if (n < 4) return ScalarPrefixHits{}(screen, first, end, text);
+        const __m256i bytes = _mm256_set1_epi64x(static_cast<long long>(text));
+        uint64_t hits = 0;
+        for (int k = 0;; k += 4) {
+            const int at = first + (k + 4 <= n ? k : n - 4);
+            const __m256i masked = _mm256_and_si256(_mm256_or_si256(bytes, load32(screen.prefixCaseBits + at)),
+                                                    load32(screen.prefixMask + at));
+            const __m256i equal = _mm256_cmpeq_epi64(masked, load32(screen.prefix + at));
+            hits |= uint64_t(_mm256_movemask_pd(_mm256_castsi256_pd(equal))) << (at - first);
+            if (k + 4 >= n) return hits;
+        }
+    }
+
+private:
+    static __m256i load32(const uint64_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+};
+
 // The first literal found at a candidate of `mask` (bit q: position
 // base + q, whose buckets are lane q of `buckets`), or none.
 LiteralMatch firstInBlock(const uint8_t* src, int32_t len, int32_t base, __m256i buckets, uint32_t mask,
@@ -60,7 +82,7 @@ LiteralMatch firstInBlock(const uint8_t* src, int32_t len, int32_t base, __m256i
         const int32_t q = __builtin_ctz(mask);
         const int32_t p = base + q;
         const int32_t found =
-            firstLiteralAt(screen, literals, literalsOfBuckets(screen, lanes[q]), src + p, len - p, EqualRest{});
+            firstLiteralAt(screen, literals, lanes[q], src + p, len - p, VectorPrefixHits{}, EqualRest{});
         if (found >= 0) return {p, found};
     }
     return {-1, -1};

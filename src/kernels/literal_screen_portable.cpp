@@ -34,7 +34,7 @@ LiteralMatch findLeftmostLiteral(const uint8_t* src, int32_t len, int32_t from, 
         const uint32_t buckets = bucketsAt(src, len, p, screen);
         if (buckets == 0) continue;
         const int32_t found =
-            firstLiteralAt(screen, literals, literalsOfBuckets(screen, buckets), src + p, len - p, EqualRest{});
+            firstLiteralAt(screen, literals, buckets, src + p, len - p, ScalarPrefixHits{}, EqualRest{});
         if (found >= 0) return {p, found};
     }
     return {-1, -1};

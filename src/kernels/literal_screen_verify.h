@@ -22,36 +22,44 @@ inline uint64_t loadPrefix(const uint8_t* at, int64_t available) {
     return bytes;
 }
 
-inline uint64_t prefixMask(int32_t length) {
-    return length >= kScreenPrefixBytes ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1;
-}
-
-// The lowest-numbered literal among `candidates` (bit i: literal i) that
-// occurs at `at`, where `available` bytes of text begin; -1 when none.
-// equalRest(text, literal, n, caseBlind) compares the bytes past the prefix.
-template <class EqualRest>
-int32_t firstLiteralAt(const LiteralScreen& screen, const LiteralView* literals, uint64_t candidates, const uint8_t* at,
-                       int64_t available, const EqualRest& equalRest) {
-    const uint64_t text = loadPrefix(at, available);
-    for (; candidates != 0; candidates &= candidates - 1) {
-        const int i = __builtin_ctzll(candidates);
-        const int32_t length = screen.length[i];
-        if (length > available) continue;
-        if (((text | screen.prefixCaseBits[i]) & prefixMask(length)) != screen.prefix[i]) continue;
-        if (length <= kScreenPrefixBytes || equalRest(at + kScreenPrefixBytes, literals[i].bytes + kScreenPrefixBytes,
-                                                      length - kScreenPrefixBytes, (screen.caseBlind >> i) & 1))
-            return i;
+// Bit k: the prefix of the literal in slot first + k matches `text`; the
+// slots of one bucket are compared without a branch between them.
+struct ScalarPrefixHits {
+    uint64_t operator()(const LiteralScreen& screen, int first, int end, uint64_t text) const {
+        uint64_t hits = 0;
+        for (int s = first; s < end; ++s)
+            hits |= uint64_t{((text | screen.prefixCaseBits[s]) & screen.prefixMask[s]) == screen.prefix[s]}
+                    << (s - first);
+        return hits;
     }
-    return -1;
-}
+};
 
-// The literals of the buckets whose bits are set (up to 8 literals have a
-// bucket each, bucket i holding literal i).
-inline uint64_t literalsOfBuckets(const LiteralScreen& screen, uint32_t buckets) {
-    if (screen.count <= kScreenBuckets) return buckets;
-    uint64_t literals = 0;
-    for (; buckets != 0; buckets &= buckets - 1) literals |= screen.bucketLiterals[__builtin_ctz(buckets)];
-    return literals;
+// The lowest-numbered literal of the buckets whose bits are set that
+// occurs at `at`, where `available` bytes of text begin; -1 when none.
+// prefixHits is ScalarPrefixHits or a faster equal; equalRest(text,
+// literal, n, caseBlind) compares the bytes past the prefix.
+template <class PrefixHits, class EqualRest>
+int32_t firstLiteralAt(const LiteralScreen& screen, const LiteralView* literals, uint32_t buckets, const uint8_t* at,
+                       int64_t available, const PrefixHits& prefixHits, const EqualRest& equalRest) {
+    const uint64_t text = loadPrefix(at, available);
+    int32_t best = kScreenMaxLiterals;
+    for (; buckets != 0; buckets &= buckets - 1) {
+        const int b = __builtin_ctz(buckets);
+        const int first = screen.bucketStart[b];
+        for (uint64_t hits = prefixHits(screen, first, screen.bucketStart[b + 1], text); hits != 0; hits &= hits - 1) {
+            const int32_t i = screen.slotLiteral[first + __builtin_ctzll(hits)];
+            if (i >= best) break;  // a bucket's slots go by number
+            const int32_t length = screen.length[i];
+            if (length > available) continue;
+            if (length <= kScreenPrefixBytes ||
+                equalRest(at + kScreenPrefixBytes, literals[i].bytes + kScreenPrefixBytes, length - kScreenPrefixBytes,
+                          (screen.caseBlind >> i) & 1)) {
+                best = i;
+                break;
+            }
+        }
+    }
+    return best == kScreenMaxLiterals ? -1 : best;
 }
 
 }  // namespace
