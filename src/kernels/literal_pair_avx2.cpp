@@ -100,10 +100,10 @@ int32_t findFirst(const uint8_t* src, int32_t len, const LiteralPair& prepared, 
     const Verifier<Folded> verify{literal, prepared.length};
     if (positions < 32) return firstVerified(src, 0, screen.few(src, len, positions), verify);
     int32_t p = 0;
-    for (; p + 64 <= positions; p += 64)
+    for (; positions - p >= 64; p += 64)
         if (uint64_t mask = pair(screen.at(src + p), screen.at(src + p + 32)))
             if (int32_t found = firstVerified(src, p, mask, verify); found >= 0) return found;
-    for (; p + 32 <= positions; p += 32)
+    for (; positions - p >= 32; p += 32)
         if (int32_t found = firstVerified(src, p, screen.at(src + p), verify); found >= 0) return found;
     if (p == positions) return -1;
     // The last 32 positions, less those already screened.

@@ -96,7 +96,7 @@ LiteralMatch search(const uint8_t* src, int32_t len, int32_t from, const Literal
     const Fingerprint<K> fingerprint(screen);
     int32_t p = from;
     // Blocks whose fingerprint bytes all lie in the text.
-    for (; p < positions && p + 32 + K - 1 <= len; p += 32) {
+    for (; p < positions && len - p >= 32 + K - 1; p += 32) {
         const __m256i buckets = fingerprint.buckets(src + p);
         uint32_t mask = occupied(buckets);
         if (positions - p < 32) mask &= lowBits(positions - p);
@@ -109,7 +109,7 @@ LiteralMatch search(const uint8_t* src, int32_t len, int32_t from, const Literal
     // and screened with zero bytes after them.
     alignas(32) uint8_t copy[96] = {};
     copyShort(copy, src + p, len - p);
-    for (int32_t q = 0; p + q < positions; q += 32) {
+    for (int32_t q = 0; q < positions - p; q += 32) {
         const __m256i buckets = fingerprint.buckets(copy + q);
         uint32_t mask = occupied(buckets);
         if (positions - p - q < 32) mask &= lowBits(positions - p - q);

@@ -20,7 +20,7 @@ struct EqualRest {
 uint32_t bucketsAt(const uint8_t* src, int32_t len, int32_t p, const LiteralScreen& screen) {
     uint32_t buckets = 0xFF;
     for (int j = 0; j < screen.fingerprintBytes; ++j) {
-        const uint8_t byte = p + j < len ? src[p + j] : 0;
+        const uint8_t byte = j < len - p ? src[p + j] : 0;
         buckets &= screen.lowNibble[j][byte & 15] & screen.highNibble[j][byte >> 4];
     }
     return buckets;

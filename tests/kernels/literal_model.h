@@ -1,6 +1,8 @@
 // Scalar models of the literal kernels and the inputs their tests share.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -70,5 +72,26 @@ inline void plant(uint8_t* text, int64_t at, const uint8_t* literal, int64_t m, 
             }
     }
 }
+
+// A text of INT32_MAX bytes, zero but where a test writes: only the pages
+// touched take memory.
+class LongestText {
+public:
+    static constexpr int32_t kLength = INT32_MAX;
+    LongestText() {
+        void* m =
+            mmap(nullptr, size_t(kLength), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        data_ = m == MAP_FAILED ? nullptr : static_cast<uint8_t*>(m);
+    }
+    ~LongestText() {
+        if (data_ != nullptr) munmap(data_, size_t(kLength));
+    }
+    LongestText(const LongestText&) = delete;
+    LongestText& operator=(const LongestText&) = delete;
+    uint8_t* data() { return data_; }
+
+private:
+    uint8_t* data_;
+};
 
 }  // namespace olktest

@@ -240,6 +240,22 @@ TEST(LiteralPair, ReadsNothingOutsideTextOrLiteral) {
     }
 }
 
+// A text of INT32_MAX bytes: positions near the top of the index range are
+// counted without overflow (the first occurrence lies near the start, the
+// last near the end, so little of the text is read).
+TEST(LiteralPair, SearchesATextOfTheLargestLength) {
+    olktest::LongestText text;
+    ASSERT_NE(text.data(), nullptr);
+    const auto literal = olktest::bytesOf("Needle in a haystack");
+    const int32_t m = int32_t(literal.size()), n = olktest::LongestText::kLength;
+    std::copy(literal.begin(), literal.end(), text.data() + 5);
+    std::copy(literal.begin(), literal.end(), text.data() + n - m - 3);
+    for (const Implementation& impl : implementations()) {
+        EXPECT_EQ(impl.first(text.data(), n, literal.data(), m), 5) << impl.name;
+        EXPECT_EQ(impl.last(text.data(), n, literal.data(), m), n - m - 3) << impl.name;
+    }
+}
+
 TEST(LiteralPair, PreparedFormScreensTwoBytesOfTheLiteral) {
     std::mt19937 rng(14);
     for (int32_t m = 1; m <= 300; ++m) {

@@ -257,6 +257,30 @@ TEST(LiteralScreen, ContinuesFromEveryPosition) {
     }
 }
 
+// A text of INT32_MAX bytes searched from near its end, where positions
+// come close to the top of the index range.
+TEST(LiteralScreen, SearchesATextOfTheLargestLength) {
+    olktest::LongestText text;
+    ASSERT_NE(text.data(), nullptr);
+    const int32_t n = olktest::LongestText::kLength;
+    for (int32_t count : kSetSizes) {
+        std::mt19937 rng(static_cast<uint32_t>(count));
+        const LiteralSet set(randomWords(count, rng), randomCaseBlindness(count, rng));
+        const LiteralScreen screen = prepare(set.views(), set.caseBlind());
+        const int32_t tail = 300;
+        fillText(text.data() + n - tail, tail, set.views(), rng);
+        for (int64_t next = n - tail; next <= n; next += 1 + rng() % 7) {
+            const auto from = int32_t(next);
+            const LiteralMatch expected = modelFind(text.data(), n, from, set.views(), set.caseBlind());
+            for (const Implementation& impl : implementations()) {
+                const LiteralMatch got = impl.find(text.data(), n, from, screen, set.views().data());
+                ASSERT_EQ(got.position, expected.position) << impl.name << " count " << count << " from " << from;
+                if (got.position >= 0) ASSERT_EQ(got.literal, expected.literal) << impl.name << " from " << from;
+            }
+        }
+    }
+}
+
 // Text and literal bytes against inaccessible pages on either side.
 TEST(LiteralScreen, ReadsNothingOutsideTextOrLiterals) {
     constexpr int32_t kMax = 300;
