@@ -1,4 +1,4 @@
-// Loads, copies and folded or exact comparisons of the AVX2 literal
+// Short copies and folded or exact comparisons of the AVX2 literal
 // kernels.  Included only by files built for AVX2; the namespace keeps
 // these inline definitions apart from every other file's.
 #pragma once
@@ -8,18 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernels/vector_io.h"
+
 namespace olk::kernels::avx2::literals {
 
-inline __m256i load32(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-inline __m128i load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void store32(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-inline void store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-template <class T>
-inline T loadScalar(const uint8_t* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 template <class T>
 inline void storeScalar(uint8_t* p, T v) {
     std::memcpy(p, &v, sizeof v);

@@ -73,6 +73,19 @@ inline void plant(uint8_t* text, int64_t at, const uint8_t* literal, int64_t m, 
     }
 }
 
+// A 64-byte aligned arena; at(alignment) is that far past a boundary.
+class Arena {
+public:
+    explicit Arena(size_t capacity) : storage_(capacity + 128) {}
+    uint8_t* at(size_t alignment) {
+        const uintptr_t base = (reinterpret_cast<uintptr_t>(storage_.data()) + 63) & ~uintptr_t(63);
+        return reinterpret_cast<uint8_t*>(base + alignment);
+    }
+
+private:
+    std::vector<uint8_t> storage_;
+};
+
 // A text of INT32_MAX bytes, zero but where a test writes: only the pages
 // touched take memory.
 class LongestText {

@@ -140,19 +140,6 @@ std::vector<int32_t> textLengths() {
     return lengths;
 }
 
-// A 64-byte aligned arena; at(alignment) is that far past a boundary.
-class Arena {
-public:
-    explicit Arena(size_t capacity) : storage_(capacity + 128) {}
-    uint8_t* at(size_t alignment) {
-        const uintptr_t base = (reinterpret_cast<uintptr_t>(storage_.data()) + 63) & ~uintptr_t(63);
-        return reinterpret_cast<uint8_t*>(base + alignment);
-    }
-
-private:
-    std::vector<uint8_t> storage_;
-};
-
 // Texts of the literal's own bytes with a copy or a near miss at the first
 // possible place, the last, or anywhere.
 void fillWithPlants(uint8_t* text, int32_t n, const uint8_t* literal, int32_t m, std::mt19937& rng) {
@@ -166,7 +153,7 @@ void fillWithPlants(uint8_t* text, int32_t n, const uint8_t* literal, int32_t m,
 
 TEST(LiteralPair, MatchesModelAtEveryLengthAndAlignment) {
     std::mt19937 rng(11);
-    Arena textArena(5000), literalArena(256);
+    olktest::Arena textArena(5000), literalArena(256);
     const std::string literals[] = {"q",
                                     "zZ",
                                     "k@x",
@@ -201,7 +188,7 @@ TEST(LiteralPair, MatchesModelForEveryLiteralLength) {
     std::vector<int32_t> literalLengths;
     for (int32_t m = 1; m <= 40; ++m) literalLengths.push_back(m);
     literalLengths.insert(literalLengths.end(), {64, 200});
-    Arena textArena(600), literalArena(256);
+    olktest::Arena textArena(600), literalArena(256);
     for (int32_t m : literalLengths) {
         for (int32_t n = 0; n <= 300; ++n) {
             for (size_t trial = 0; trial < 8; ++trial) {

@@ -208,23 +208,11 @@ void fillText(uint8_t* text, int32_t n, const std::vector<LiteralView>& literals
     }
 }
 
-class Arena {
-public:
-    explicit Arena(size_t capacity) : storage_(capacity + 128) {}
-    uint8_t* at(size_t alignment) {
-        const uintptr_t base = (reinterpret_cast<uintptr_t>(storage_.data()) + 63) & ~uintptr_t(63);
-        return reinterpret_cast<uint8_t*>(base + alignment);
-    }
-
-private:
-    std::vector<uint8_t> storage_;
-};
-
 const int32_t kSetSizes[] = {1, 2, 3, 5, 8, 9, 16, 33, 64};
 
 TEST(LiteralScreen, MatchesModelAtEveryLengthAndAlignment) {
     std::mt19937 rng(21);
-    Arena arena(600);
+    olktest::Arena arena(600);
     for (int32_t count : kSetSizes) {
         for (int round = 0; round < 3; ++round) {
             const LiteralSet set(randomWords(count, rng), randomCaseBlindness(count, rng));
