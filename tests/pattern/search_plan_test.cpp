@@ -11,6 +11,7 @@
 #include "pattern/compiler/dump.h"
 #include "pattern/matcher/match_context.h"
 #include "pattern/plan/search_plan.h"
+#include "pattern/search/literals.h"
 #include "pattern/search/start_filter.h"
 #include "search_support.h"
 
@@ -237,7 +238,7 @@ TEST(SearchPlan, SettingsChangedAfterCompilationGiveAFreshCompilesResults) {
 // A plan whose core or body was overwritten is never followed outside the
 // program: the search makes the core again, or drops the body.
 TEST(SearchPlan, AnOverwrittenPlanIsCheckedBeforeItIsFollowed) {
-    const std::string subject = "xx abing sing 12x Sherlock";
+    const std::string subject = "xx abing sing 12x Sherlock sHERLOCK 3 a@x";
     const struct {
         size_t offset;  // from the start of the core
         uint32_t value;
@@ -247,10 +248,26 @@ TEST(SearchPlan, AnOverwrittenPlanIsCheckedBeforeItIsFollowed) {
         {offsetof(olk::PlanCore, bodySlot), 999},   {offsetof(olk::PlanCore, bodySlot), 0x80000000u},
         {offsetof(olk::PlanCore, bodyBytes), 4},
     };
-    const size_t bodyFields[] = {offsetof(olk::PlanBody, lead.node), offsetof(olk::PlanBody, tail.node),
-                                 offsetof(olk::PlanBody, filter.runLiteralNode),
-                                 offsetof(olk::PlanBody, filter.line.node)};
-    for (const char* pattern : {"[a-z]+ing", "Sherlock", ".*ing", "\\d+x"}) {
+    // Node indexes, the lengths and offsets of prepared literal screens, and
+    // the screen's count, literal lengths and nodes.
+    const size_t screenAt = sizeof(olk::PlanBody);
+    const size_t bodyFields[] = {
+        offsetof(olk::PlanBody, lead.node),
+        offsetof(olk::PlanBody, tail.node),
+        offsetof(olk::PlanBody, filter.runLiteralNode),
+        offsetof(olk::PlanBody, filter.line.node),
+        offsetof(olk::PlanBody, filter.needleNode),
+        offsetof(olk::PlanBody, lead.exact.length),
+        offsetof(olk::PlanBody, lead.exact.offset) + 4,
+        offsetof(olk::PlanBody, lead.caseBlind.offset),
+        offsetof(olk::PlanBody, tail.caseBlind.length),
+        offsetof(olk::PlanBody, filter.line.exact.offset),
+        screenAt + offsetof(olk::ScreenPlan, count),
+        screenAt + offsetof(olk::ScreenPlan, nodes) + 4,
+        screenAt + offsetof(olk::ScreenPlan, screen.count),
+        screenAt + offsetof(olk::ScreenPlan, screen.length),
+    };
+    for (const char* pattern : {"[a-z]+ing", "Sherlock", "sherlock|\\d+", ".*ing", "\\d+x", "sing|ab", "[\\w.]+@x"}) {
         CompiledPattern reference(pattern, "g");
         const FindResult expected = olktest::findWith(reference.state(), subject, 16, olk::PlanSource::NoPrefilters);
         auto* base = reinterpret_cast<uint8_t*>(reference.state());
@@ -260,8 +277,10 @@ TEST(SearchPlan, AnOverwrittenPlanIsCheckedBeforeItIsFollowed) {
             EXPECT_EQ(olktest::findAll(compiled.state(), subject, 16), expected) << pattern << " core +" << d.offset;
         }
         const int32_t slot = reinterpret_cast<const olk::PlanCore*>(base + olk::kGroupTableOffset)->bodySlot;
+        const int32_t bodyBytes = reinterpret_cast<const olk::PlanCore*>(base + olk::kGroupTableOffset)->bodyBytes;
         for (size_t field : bodyFields)
             for (int32_t node : {-5, 1000, 1}) {
+                if (field + 4 > static_cast<size_t>(bodyBytes)) continue;
                 CompiledPattern compiled(pattern, "g");
                 uint8_t* body = reinterpret_cast<uint8_t*>(compiled.state()) + olk::kCaptureArrayOffset +
                                 slot * sizeof(olk::OlkCaptureSlot);
@@ -333,6 +352,31 @@ TEST(SearchPlan, EveryPositionTheFilterSkipsFailsOnItsOwn) {
                         }
                     }
                 }
+}
+
+}  // namespace
+
+namespace {
+
+// The two-byte screens the plan prepares pass the search's own checks, so
+// the kernels, not the plain loops, find the plan's literals.
+TEST(SearchPlan, ThePreparedLiteralScreensAreFollowed) {
+    for (const char* options : {"", "i"})
+        for (const char* pattern : {"Sherlock", "x[a-z]+yz", "\xC3\xA9t\xC3\xA9", "a@Z\\[b"}) {
+            CompiledPattern compiled(pattern, options);
+            olk::PlanCore local;
+            olk::PlanView plan;
+            olk::readStoredPlan(compiled.state(), &local, &plan);
+            ASSERT_EQ(compiled.status(), olkResultOk) << pattern;
+            ASSERT_NE(plan.body, nullptr) << pattern;
+            const bool ignoreCase = *options == 'i';
+            for (const olk::LiteralRole* role : {&plan.body->lead, &plan.body->tail}) {
+                if (role->node == olk::kNoNode) continue;
+                const olk::LiteralScan scan = olk::scanOf(compiled.state()->nodes(), *role);
+                EXPECT_EQ(scan.caseBlind != nullptr, ignoreCase) << pattern << " /" << options;
+                EXPECT_EQ(scan.exact != nullptr, !ignoreCase) << pattern << " /" << options;
+            }
+        }
 }
 
 }  // namespace

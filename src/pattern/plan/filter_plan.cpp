@@ -117,10 +117,13 @@ LiteralRole literalRole(const OlkRegexNode* nodes, int32_t node, bool ignoreCase
     LiteralRole role{};
     role.node = node;
     role.ignoreCase = ignoreCase ? 1 : 0;
-    if (node == kNoNode || !ignoreCase) return role;
+    if (node == kNoNode) return role;
     LiteralBytes literal;
     literalBytes(nodes[node], &literal);
-    kernels::prepareCaseBlindLiteral(literal.bytes, literal.length, &role.caseBlind);
+    if (ignoreCase)
+        kernels::prepareCaseBlindLiteral(literal.bytes, literal.length, &role.caseBlind);
+    else
+        kernels::prepareExactLiteral(literal.bytes, literal.length, &role.exact);
     return role;
 }
 

@@ -22,7 +22,8 @@
 #include "pattern/pattern_state.h"
 #include "pattern/plan/first_bytes.h"
 #include "kernels/byte_set.h"
-#include "pattern/plan/kernel_standins.h"
+#include "kernels/literal_pair.h"
+#include "kernels/literal_screen.h"
 
 namespace olk {
 
@@ -56,11 +57,13 @@ static_assert(sizeof(PlanCore) == sizeof(OlkGroupFrame), "the core fills group-t
 
 inline constexpr int32_t kNoNode = -1;
 
-// A literal node the search looks for, with its prepared case-blind form.
+// A literal node the search looks for, with the two-byte screen prepared
+// for it: case-blind when it ignores case, exact otherwise.
 struct LiteralRole {
     int32_t node;  // NodeChar or NodeString, or kNoNode
     uint32_t ignoreCase;
     kernels::CaseBlindLiteral caseBlind;
+    kernels::ExactLiteral exact;
 };
 
 enum FilterFlag : uint32_t {
@@ -106,7 +109,6 @@ struct FilterPlan {
     // set most text bytes belong to, so a candidate costs no kernel call,
     // few for a sparse one.
     int32_t scalarProbe;
-    int32_t reserved;
     ByteBitmap bytes;
     // The byte-set kernel's table of `bytes`, as plain bytes: the object
     // need not be aligned as the table is, so the search copies it out.

@@ -8,31 +8,44 @@
 
 namespace olk {
 
-// A literal as the search looks for it: without case, with its prepared
-// case-blind form when the plan has one, else by the plain byte loop.
+// A literal as the search looks for it: with the two-byte screen the plan
+// prepared for it, or without one by the plain byte loop (case-blind) or
+// the substring search (exact).
 struct LiteralScan {
     LiteralBytes literal;
     bool ignoreCase;
     const kernels::CaseBlindLiteral* caseBlind;
+    const kernels::ExactLiteral* exact;
 };
 
-// A prepared form is followed only when it was made for a literal of this
-// length, so an overwritten one never reads outside the literal.
-inline bool preparedFor(const kernels::CaseBlindLiteral& prepared, int32_t length) {
-    return prepared.length == length;
+// A prepared form is followed only when it was made for this literal: its
+// length, offsets inside it and the bytes it screens for there, so an
+// overwritten one is never followed outside the literal or to a wrong
+// answer.
+inline bool preparedFor(const kernels::LiteralPair& prepared, const LiteralBytes& literal, bool caseBlind) {
+    if (prepared.length != literal.length) return false;
+    for (int k = 0; k < 2; ++k) {
+        const int32_t at = prepared.offset[k];
+        if (at < 0 || at >= literal.length) return false;
+        const uint8_t byte = literal.bytes[at];
+        const uint8_t caseBit = caseBlind && static_cast<uint8_t>((byte | 0x20) - 'a') < 26 ? 0x20 : 0;
+        if (prepared.caseBit[k] != caseBit || prepared.value[k] != (byte | caseBit)) return false;
+    }
+    return true;
 }
 
 // The scan of the literal node `role` names (which must be a literal).
 inline LiteralScan scanOf(const OlkRegexNode* nodes, const LiteralRole& role) {
-    LiteralScan scan{{nullptr, 0}, role.ignoreCase != 0, nullptr};
+    LiteralScan scan{{nullptr, 0}, role.ignoreCase != 0, nullptr, nullptr};
     literalBytes(nodes[role.node], &scan.literal);
-    if (scan.ignoreCase && preparedFor(role.caseBlind, scan.literal.length)) scan.caseBlind = &role.caseBlind;
+    if (scan.ignoreCase && preparedFor(role.caseBlind, scan.literal, true)) scan.caseBlind = &role.caseBlind;
+    if (!scan.ignoreCase && preparedFor(role.exact, scan.literal, false)) scan.exact = &role.exact;
     return scan;
 }
 
 // The scan of a literal node without a prepared form.
 inline LiteralScan plainScanOf(const OlkRegexNode& node, bool ignoreCase) {
-    LiteralScan scan{{nullptr, 0}, ignoreCase, nullptr};
+    LiteralScan scan{{nullptr, 0}, ignoreCase, nullptr, nullptr};
     literalBytes(node, &scan.literal);
     return scan;
 }
@@ -43,10 +56,10 @@ int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralScan& sc
 int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralScan& scan);
 
 inline int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralBytes& literal, bool ignoreCase) {
-    return findFirstLiteral(text, len, LiteralScan{literal, ignoreCase, nullptr});
+    return findFirstLiteral(text, len, LiteralScan{literal, ignoreCase, nullptr, nullptr});
 }
 inline int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralBytes& literal, bool ignoreCase) {
-    return findLastLiteral(text, len, LiteralScan{literal, ignoreCase, nullptr});
+    return findLastLiteral(text, len, LiteralScan{literal, ignoreCase, nullptr, nullptr});
 }
 
 }  // namespace olk
