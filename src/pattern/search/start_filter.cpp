@@ -79,16 +79,23 @@ const uint8_t* nextInByteSet(const StartFilter& filter, const uint8_t* from, con
 // the class takes it.
 bool definitelyOutsideRun(const StartFilter& filter, uint8_t b) { return b < 0x80 && !filter.has(b); }
 
-// Whether the literal starts at p, wholly before end.
-bool literalAt(const uint8_t* p, const uint8_t* end, const LiteralBytes& literal) {
-    if (end - p < literal.length) return false;
-    for (int32_t i = 0; i < literal.length; ++i)
-        if (p[i] != literal.bytes[i]) return false;
-    return true;
-}
-
 bool isWordStart(const StartFilter& filter, const uint8_t* p) {
     return p == filter.subjectStart || testWordByte(p[-1]) < 0;
+}
+
+// The first place at or after `from` where the run literal starts, or
+// null; the answer is kept, so a search asks the kernel once per place.
+const uint8_t* nextRunLiteral(StartFilter& filter, const uint8_t* from, const uint8_t* end) {
+    const bool known = filter.runLiteralKnown && filter.runLiteralFrom <= from &&
+                       (filter.nextRunLiteral == nullptr || filter.nextRunLiteral >= from);
+    if (!known) {
+        const int32_t at =
+            from <= end ? findFirstLiteral(from, static_cast<int32_t>(end - from), filter.runLiteral, false) : -1;
+        filter.nextRunLiteral = at < 0 ? nullptr : from + at;
+        filter.runLiteralFrom = from;
+        filter.runLiteralKnown = true;
+    }
+    return filter.nextRunLiteral;
 }
 
 // A match from p' in the run [p, e) of bytes the class surely takes has the
@@ -97,46 +104,36 @@ bool isWordStart(const StartFilter& filter, const uint8_t* p) {
 // fails.  Skipped only when the run is short enough that no attempt in it
 // could have run out of budget or steps; a byte of 0x80 or more ends the
 // run undecided, since it may begin a character the class takes.
-const uint8_t* skipHopelessRun(const StartFilter& filter, const uint8_t* p, const uint8_t* end) {
+const uint8_t* skipHopelessRun(StartFilter& filter, const uint8_t* p, const uint8_t* end) {
     if (!(filter.plan->flags & kFilterRuns) || p[0] >= 0x80) return p;
     const uint8_t* e = p + 1;
     const int64_t longest = filter.longestRun;
     while (e < end && e - p < longest && e[0] < 0x80 && filter.has(e[0])) ++e;
     if (e - p >= longest || (e < end && !definitelyOutsideRun(filter, e[0]))) return p;
-    const LiteralBytes& literal = filter.runLiteral;
-    // The literal cannot start on a byte of the run: only at e.
-    if (filter.plan->flags & kFilterRunLiteralOutside) return literalAt(e, end, literal) ? p : e;
-    const int64_t window = (e - (p + 1)) + literal.length;
-    const int32_t searchLength = static_cast<int32_t>(window < end - (p + 1) ? window : end - (p + 1));
-    return findFirstLiteral(p + 1, searchLength, literal, false) >= 0 ? p : e;
+    const uint8_t* q = nextRunLiteral(filter, p + 1, end);
+    return q != nullptr && q <= e ? p : e;
 }
 
-// With the run literal's first byte outside the class, a match from p'
-// needs the run of class bytes at p' to reach the literal's next
-// occurrence q after p'.  Walking back from q over bytes the class surely
-// takes finds the start r of that run; every position in [p, r) then
-// fails, since its run stops at the byte before r, which the class never
-// takes.  Taken only when [p, q) is short enough that none of those
-// attempts could have run out of budget or steps.
+// A match from p' needs an occurrence of the run literal to start inside
+// or right after the run of class bytes at p' (see skipHopelessRun), so at
+// or after the literal's next occurrence q after p.  Walking back from q
+// over bytes the class surely takes finds the start r of the run before q;
+// every position in [p, r) then fails, since its run stops at the byte
+// before r, which the class never takes, before any occurrence.  Taken
+// only when [p, q) is short enough that none of those attempts could have
+// run out of budget or steps.
 const uint8_t* skipToRunBeforeLiteral(StartFilter& filter, const uint8_t* p, const uint8_t* end) {
-    if (!(filter.plan->flags & kFilterRunLiteralOutside)) return p;
+    if (!(filter.plan->flags & kFilterRuns)) return p;
     for (;;) {
-        if (!filter.runLiteralKnown || filter.runLiteralFrom > p + 1 ||
-            (filter.nextRunLiteral != nullptr && filter.nextRunLiteral < p + 1)) {
-            const int32_t at = p + 1 <= end ? findFirstLiteral(p + 1, static_cast<int32_t>(end - (p + 1)),
-                                                               filter.runLiteral, false)
-                                            : -1;
-            filter.nextRunLiteral = at < 0 ? nullptr : p + 1 + at;
-            filter.runLiteralFrom = p + 1;
-            filter.runLiteralKnown = true;
-        }
-        const uint8_t* q = filter.nextRunLiteral;
+        const uint8_t* q = nextRunLiteral(filter, p + 1, end);
         if (q == nullptr) return end - p <= filter.longestRun ? nullptr : p;
         if (q - p > filter.longestRun) return p;
         const uint8_t* r = q;
         while (r > p && r[-1] < 0x80 && filter.has(r[-1])) --r;
         if (r > p && !definitelyOutsideRun(filter, r[-1])) return p;
-        if (r < q) return r;
+        // Without a run before it, q itself starts a run when the class
+        // takes the literal's first byte; otherwise it fails too.
+        if (r < q || !(filter.plan->flags & kFilterRunLiteralOutside)) return r;
         p = q + 1;
     }
 }
