@@ -59,33 +59,7 @@ int32_t makeBody(const OlkPatternState& state, int32_t startMode, void* room, in
     return sizeof(PlanBody) + sizeof(ScreenPlan);
 }
 
-bool coreIsSound(const PlanCore& core, const PatternHeader& header) {
-    return core.tag == kPlanTag && core.nodeCount == header.nodeCount && core.startMode >= kStartEverywhere &&
-           core.startMode <= kStartAtFirstOnly && core.firstSeparator >= 0 && core.firstSeparator <= core.nodeCount;
-}
-
-// The body the core names, and its screen, if they lie in the capture
-// slots the matcher leaves alone.  The nodes they name are checked where
-// they are used.
-void readBody(const OlkPatternState& state, const PlanCore& core, PlanView* plan) {
-    plan->body = nullptr;
-    plan->screen = nullptr;
-    const int32_t slot = core.bodySlot;
-    const bool withScreen = core.bodyBytes == static_cast<int32_t>(sizeof(PlanBody) + sizeof(ScreenPlan));
-    if (slot < 1 || slot < state.header.captureSlotCount || slot >= kMaxGroups ||
-        (!withScreen && core.bodyBytes != static_cast<int32_t>(sizeof(PlanBody))) ||
-        static_cast<size_t>(kMaxGroups - slot) * sizeof(OlkCaptureSlot) < static_cast<size_t>(core.bodyBytes))
-        return;
-    plan->body = reinterpret_cast<const PlanBody*>(reinterpret_cast<const uint8_t*>(&state) + kCaptureArrayOffset +
-                                                   slot * sizeof(OlkCaptureSlot));
-    if (withScreen) plan->screen = reinterpret_cast<const ScreenPlan*>(plan->body + 1);
-}
-
 }  // namespace
-
-bool namesLiteral(const OlkPatternState& state, int32_t node) {
-    return node >= 0 && node < state.header.nodeCount && isLiteralNode(state.nodes()[node]);
-}
 
 void makeSearchPlan(const OlkPatternState& state, bool prefilters, PlanCore* core, void* room, int32_t roomBytes) {
     const Anchoring anchoring =
@@ -108,14 +82,8 @@ void storeSearchPlan(OlkPatternState* state) {
     if (core->bodyBytes > 0) core->bodySlot = slot;
 }
 
-void readStoredPlan(OlkPatternState* state, PlanCore* fallback, PlanView* plan) {
-    const auto* core = reinterpret_cast<const PlanCore*>(state->groups());
-    if (coreIsSound(*core, state->header)) {
-        plan->core = core;
-        readBody(*state, *core, plan);
-        return;
-    }
-    makeSearchPlan(*state, false, fallback, nullptr, 0);
+void makeFallbackPlan(const OlkPatternState& state, PlanCore* fallback, PlanView* plan) {
+    makeSearchPlan(state, false, fallback, nullptr, 0);
     plan->core = fallback;
     plan->body = nullptr;
     plan->screen = nullptr;

@@ -24,6 +24,7 @@
 #include "kernels/byte_set.h"
 #include "kernels/literal_pair.h"
 #include "kernels/literal_screen.h"
+#include "pattern/matcher/match_context.h"
 
 namespace olk {
 
@@ -158,13 +159,48 @@ void makeSearchPlan(const OlkPatternState& state, bool prefilters, PlanCore* cor
 
 // Whether `node` is a literal node of the program (a body's node indexes are
 // checked with this before they are followed).
-bool namesLiteral(const OlkPatternState& state, int32_t node);
+inline bool namesLiteral(const OlkPatternState& state, int32_t node) {
+    return node >= 0 && node < state.header.nodeCount &&
+           (state.nodes()[node].kind == NodeChar || state.nodes()[node].kind == NodeString);
+}
 
 // Writes the plan into the object (end of a successful compile).
 void storeSearchPlan(OlkPatternState* state);
 
+// The core made again from the program, without a body, for an object
+// whose stored core fails its checks.
+void makeFallbackPlan(const OlkPatternState& state, PlanCore* fallback, PlanView* plan);
+
+inline bool coreIsSound(const PlanCore& core, const PatternHeader& header) {
+    return core.tag == kPlanTag && core.nodeCount == header.nodeCount && core.startMode >= kStartEverywhere && core.startMode <= kStartAtFirstOnly &&
+           core.firstSeparator >= 0 && core.firstSeparator <= core.nodeCount;
+}
+
+// The body the core names, and its screen, if they lie in the capture
+// slots the matcher leaves alone.  The nodes they name are checked where
+// they are used.
+inline void readBody(const OlkPatternState& state, const PlanCore& core, PlanView* plan) {
+    plan->body = nullptr;
+    plan->screen = nullptr;
+    const int32_t slot = core.bodySlot;
+    const bool withScreen = core.bodyBytes == static_cast<int32_t>(sizeof(PlanBody) + sizeof(ScreenPlan));
+    if (slot < 1 || slot < state.header.captureSlotCount || slot >= kMaxGroups ||
+        (!withScreen && core.bodyBytes != static_cast<int32_t>(sizeof(PlanBody))) ||
+        static_cast<size_t>(kMaxGroups - slot) * sizeof(OlkCaptureSlot) < static_cast<size_t>(core.bodyBytes))
+        return;
+    plan->body = reinterpret_cast<const PlanBody*>(reinterpret_cast<const uint8_t*>(&state) + kCaptureArrayOffset +
+                                                   slot * sizeof(OlkCaptureSlot));
+    if (withScreen) plan->screen = reinterpret_cast<const ScreenPlan*>(plan->body + 1);
+}
+
 // The plan stored in the object after its checks, into *plan; a core that
 // fails them is made again in `fallback`, without a body.
-void readStoredPlan(OlkPatternState* state, PlanCore* fallback, PlanView* plan);
+inline void readStoredPlan(const OlkPatternState* state, PlanCore* fallback, PlanView* plan) {
+    const auto* core =
+        reinterpret_cast<const PlanCore*>(reinterpret_cast<const uint8_t*>(state) + kGroupTableOffset);
+    if (!coreIsSound(*core, state->header)) return makeFallbackPlan(*state, fallback, plan);
+    plan->core = core;
+    readBody(*state, *core, plan);
+}
 
 }  // namespace olk

@@ -167,7 +167,8 @@ OlkResult runSearch(SearchRun& run, const uint8_t* src, OlkMatchSpan* spans, int
     const bool global = (header.options & kOptGlobal) != 0;
     const ShortcutScope scope{run.state, run.plan, header.textFormat};
     WorkingText text{run.start, run.length};
-    if (answerByLiterals(scope, text, global, spans, numSpans)) return olkResultOk;
+    if (mayAnswerByLiterals(scope, global) && answerByLiterals(scope, text, global, spans, numSpans))
+        return olkResultOk;
     if (header.searchShortcut == kShortcutLiteralAlternatives && !global &&
         answerLiteralAlternatives(scope, text, spans, numSpans))
         return olkResultOk;

@@ -38,4 +38,10 @@ bool answerLiteralAlternatives(const ShortcutScope& scope, const WorkingText& te
 bool answerByLiterals(const ShortcutScope& scope, const WorkingText& text, bool global, OlkMatchSpan* spans,
                       int32_t* numSpans);
 
+// Whether answerByLiterals may apply at all: a cheap first look.
+inline bool mayAnswerByLiterals(const ShortcutScope& scope, bool global) {
+    return (scope.plan.core->flags & kPlanLiteralProgram) ||
+           (global && scope.state->header.searchShortcut == kShortcutLiteralAlternatives);
+}
+
 }  // namespace olk

@@ -66,11 +66,15 @@ const uint8_t* nextLineWithLiteral(const StartFilter& filter, const uint8_t* lin
 
 // The first byte of the set in [from, end), or null: a few bytes one by
 // one, then the vector scan.
-const uint8_t* nextInByteSet(const StartFilter& filter, const uint8_t* from, const uint8_t* end) {
+const uint8_t* nextInByteSet(StartFilter& filter, const uint8_t* from, const uint8_t* end) {
     const uint8_t* probeEnd = from + smaller(filter.plan->scalarProbe, end - from);
     for (const uint8_t* p = from; p < probeEnd; ++p)
         if (filter.has(*p)) return p;
     if (probeEnd >= end) return nullptr;
+    if (!filter.tableReady) {
+        std::memcpy(&filter.table, filter.plan->table, sizeof filter.plan->table);
+        filter.tableReady = true;
+    }
     const int32_t at = kernels::findFirstInByteSet(probeEnd, static_cast<int32_t>(end - probeEnd), filter.table);
     return at < 0 ? nullptr : probeEnd + at;
 }
@@ -212,11 +216,10 @@ void startFilterFor(const OlkPatternState& state, const PlanView& plan, const ui
         filter->textStart = textStart;
         filter->lastNeedleKnown = false;
     }
-    if (!(f.flags & (kFilterLeadLiteral | kFilterLeadLiterals | kFilterLineStarts)))
-        std::memcpy(&filter->table, f.table, sizeof f.table);
+    filter->tableReady = false;
 }
 
-const uint8_t* nextStartCandidate(const StartFilter& filter, const uint8_t* from, const uint8_t* end) {
+const uint8_t* nextStartCandidate(StartFilter& filter, const uint8_t* from, const uint8_t* end) {
     const uint32_t flags = filter.plan->flags;
     if (flags & kFilterLineStarts) {
         const uint8_t* line = nextLineStart(filter, from, end);

@@ -29,7 +29,8 @@ struct StartFilter {
     bool requiredByte;
     int64_t longestRun;   // longest run of class bytes skipped unseen
     int64_t longestLine;  // longest line skipped unseen
-    kernels::ByteSetTable table;  // the plan's, for a scan of the first-byte set
+    kernels::ByteSetTable table;  // the plan's, copied out for the first scan of the first-byte set
+    bool tableReady;
     const kernels::LiteralScreen* screen;  // with kFilterLeadLiterals, and views of its literals
     kernels::LiteralView screenViews[kernels::kScreenMaxLiterals];
     // With kFilterNeedle: attempts this close to the end fail cheaply without
@@ -64,6 +65,6 @@ bool filterRulesOutEmptyText(const PlanView& plan, int32_t recursionBudget, int3
 
 // The first position from `from` on where a match may start, or null.  Only
 // a program that may match empty gets `end` itself as a candidate.
-const uint8_t* nextStartCandidate(const StartFilter& filter, const uint8_t* from, const uint8_t* end);
+const uint8_t* nextStartCandidate(StartFilter& filter, const uint8_t* from, const uint8_t* end);
 
 }  // namespace olk
