@@ -101,15 +101,15 @@ struct Window {
 
 // Byte classes of a window; the signed values of the bounds are
 // 0x80 = -128, 0xBF = -65, 0xC2 = -62, 0xDF = -33, 0xE0 = -32, 0xEF = -17,
-// 0xF0 = -16, 0xF7 = -9, 0xF8 = -8, 0xFD = -3.
+// 0xF0 = -16, 0xF4 = -12.  Other bytes 0x80 and above never start a
+// well-formed sequence.
 struct ByteClasses {
     __m128i continuation, lead2, lead3, lead4;
-    uint32_t fiveOrSixByteLeads;
 };
 
 inline ByteClasses classify(__m128i b) {
     return {_mm_cmpgt_epi8(_mm_set1_epi8(-64), b), inSignedRange(b, -62, -33), inSignedRange(b, -32, -17),
-            inSignedRange(b, -16, -9), bitsOf(inSignedRange(b, -8, -3))};
+            inSignedRange(b, -16, -12)};
 }
 
 // Lead bytes whose sequence is complete, continued and not overlong.
@@ -122,14 +122,17 @@ inline WellFormed findWellFormed(__m128i b, const ByteClasses& c) {
     const __m128i next2 = _mm_srli_si128(c.continuation, 2);
     const __m128i next3 = _mm_srli_si128(c.continuation, 3);
     const __m128i second = _mm_srli_si128(b, 1);
-    // 0xE0 needs a second byte of 0xA0 or more, 0xF0 one of 0x90 or more.
+    // 0xE0 needs a second byte of 0xA0 or more, 0xF0 one of 0x90 or more;
+    // 0xF4 one below 0x90, or the value would pass U+10FFFF.
     const __m128i overlong3 = _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xE0))),
                                             _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(0xA0)), second));
     const __m128i overlong4 = _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xF0))),
                                             _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(0x90)), second));
+    const __m128i tooLarge = _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xF4))),
+                                           _mm_cmpgt_epi8(second, _mm_set1_epi8(int8_t(0x8F))));
     const __m128i continued2 = _mm_and_si128(next1, next2);
     return {_mm_and_si128(c.lead2, next1), _mm_andnot_si128(overlong3, _mm_and_si128(c.lead3, continued2)),
-            _mm_andnot_si128(overlong4, _mm_and_si128(_mm_and_si128(c.lead4, continued2), next3))};
+            _mm_andnot_si128(_mm_or_si128(overlong4, tooLarge), _mm_and_si128(_mm_and_si128(c.lead4, continued2), next3))};
 }
 
 // Blends in the high surrogate at the lead of each 4-byte sequence (seq4)
@@ -181,7 +184,7 @@ inline __m256i unitsOfWellFormed(__m128i b, bool fourByteSequences) {
     __m256i units = _mm256_blendv_epi8(t.b0, value2Of(t), _mm256_cmpgt_epi16(t.b0, _mm256_set1_epi16(0xBF)));
     units = _mm256_blendv_epi8(units, value3Of(t), _mm256_cmpgt_epi16(t.b0, _mm256_set1_epi16(0xDF)));
     if (!fourByteSequences) return units;
-    return withSurrogates(units, t.b0, t.low6of1, t.low6of2, t.tail12, inSignedRange(b, -16, -9));  // 0xF0..0xF7
+    return withSurrogates(units, t.b0, t.low6of1, t.low6of2, t.tail12, inSignedRange(b, -16, -12));  // 0xF0..0xF4
 }
 
 template <bool bigEndian>
@@ -201,18 +204,25 @@ inline uint32_t bitPlane(__m128i b) {
     return bitsOf(k == 0 ? b : _mm_slli_epi16(b, k));
 }
 
-// 0xC0 and 0xC1 start overlong 2-byte forms; 0xE0 needs 0xA0 or more next,
-// 0xF0 0x90 or more.  Only leads whose next byte is a continuation are asked.
+// Leads that never start a well-formed sequence, or not with the byte after
+// them: 0xC0 and 0xC1 (overlong), 0xE0 before a byte below 0xA0 (overlong)
+// and, with 4-byte sequences admitted, 0xF0 before one below 0x90
+// (overlong), 0xF4 before one above 0x8F (beyond U+10FFFF) and 0xF5..0xFF.
+// Only leads whose next byte is a continuation are asked.
 template <bool withFourByte>
-inline bool hasOverlongLead(__m128i b) {
+inline bool hasBadLead(__m128i b) {
     const __m128i next = _mm_srli_si128(b, 1);
-    __m128i overlong = _mm_or_si128(
+    __m128i bad = _mm_or_si128(
         _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(int8_t(0xFE))), _mm_set1_epi8(int8_t(0xC0))),
         _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xE0))), _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(0xA0)), next)));
-    if (withFourByte)
-        overlong = _mm_or_si128(overlong, _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xF0))),
-                                                        _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(0x90)), next)));
-    return !_mm_testz_si128(overlong, overlong);
+    if (withFourByte) {
+        bad = _mm_or_si128(bad, _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xF0))),
+                                              _mm_cmpgt_epi8(_mm_set1_epi8(int8_t(0x90)), next)));
+        bad = _mm_or_si128(bad, _mm_and_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(int8_t(0xF4))),
+                                              _mm_cmpgt_epi8(next, _mm_set1_epi8(int8_t(0x8F)))));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi8(_mm_max_epu8(b, _mm_set1_epi8(int8_t(0xF5))), b));
+    }
+    return !_mm_testz_si128(bad, bad);
 }
 
 // Windows of well-formed sequences: the sequence starts are exactly the
@@ -224,9 +234,9 @@ inline bool decodeWellFormed(__m128i b, uint32_t top, uint16_t* dst, Window& w) 
     const uint32_t second = bitPlane<1>(b), third = bitPlane<2>(b), fourth = bitPlane<3>(b);
     const uint32_t lead = top & second, continuation = top & ~second;
     const uint32_t lead3 = lead & third, lead4 = lead3 & fourth;
-    if (withFourByte ? (lead4 & bitPlane<4>(b)) != 0 : lead4 != 0) return false;  // leads beyond the admitted ones
+    if (!withFourByte && lead4 != 0) return false;
     const uint32_t claimed = (lead << 1) | (lead3 << 2) | (lead4 << 3);
-    if ((claimed & 0xFFFF) != continuation || hasOverlongLead<withFourByte>(b)) return false;
+    if ((claimed & 0xFFFF) != continuation || hasBadLead<withFourByte>(b)) return false;
 
     // A sequence running past the window starts at its last lead byte.
     const uint32_t cut = (claimed >> 16) != 0 ? 31 - uint32_t(_lzcnt_u32(lead)) : 16;
@@ -236,8 +246,7 @@ inline bool decodeWellFormed(__m128i b, uint32_t top, uint16_t* dst, Window& w) 
 }
 
 // Needs 16 readable source bytes and 16 writable units.  Leaves a sequence
-// whose bytes would run past the window, and a 5- or 6-byte lead, to the
-// next window or the rule.  Kept out of line so that the lean windows keep
+// whose bytes would run past the window to the next window or the rule.  Kept out of line so that the lean windows keep
 // their constants in registers.
 template <bool bigEndian>
 __attribute__((noinline)) Window decodeAnyWindow(const uint8_t* src, uint16_t* dst) {
@@ -250,7 +259,7 @@ __attribute__((noinline)) Window decodeAnyWindow(const uint8_t* src, uint16_t* d
     const uint32_t starts = (~covered | (seq4 << 1)) & 0xFFFF;
 
     const uint32_t runsPast = (bitsOf(c.lead2) & 0x8000) | (bitsOf(c.lead3) & 0xC000) | (bitsOf(c.lead4) & 0xE000);
-    const uint32_t cut = uint32_t(_tzcnt_u32(runsPast | c.fiveOrSixByteLeads | 0x10000));
+    const uint32_t cut = uint32_t(_tzcnt_u32(runsPast | 0x10000));
     const uint32_t keep = starts & ((1u << cut) - 1);
     return {cut, packUnits<bigEndian>(unitsAtPositions(b, wf), keep, dst)};
 }

@@ -1,8 +1,8 @@
 // Vector runs of the UTF-8 <-> UTF-16 conversions.  Each converts whole
 // sequences from the start of the source while both a full block of source
 // and room for a block's worst-case output remain, and stops before any
-// sequence it leaves to the one-sequence rule (5- and 6-byte forms, a
-// sequence or surrogate pair cut by the block end).  The output is exactly
+// sequence it leaves to the one-sequence rule (a sequence or surrogate pair
+// cut by the block end).  The output is exactly
 // that of the one-sequence rule.  Bytes of the destination past the reported
 // written count, but inside the capacity, may have been used as scratch.
 #pragma once

@@ -74,11 +74,11 @@ const DecodeCase kDecodeCases[] = {
     {"three-byte", {0xE2, 0x82, 0xAC}, {0x20AC}},
     {"four-byte", {0xF0, 0x9F, 0x98, 0x80}, {0xD83D, 0xDE00}},
     {"largest below 0x110000", {0xF4, 0x8F, 0xBF, 0xBF}, {0xDBFF, 0xDFFF}},
-    {"above 0x10FFFF keeps 20 bits", {0xF4, 0x90, 0x80, 0x80}, {0xD800, 0xDC00}},
-    {"largest four-byte", {0xF7, 0xBF, 0xBF, 0xBF}, {0xDBBF, 0xDFFF}},
-    {"five-byte", {0xF8, 0x88, 0x80, 0x80, 0x80}, {0xDBC0, 0xDC00}},
-    {"six-byte", {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, {0xDBC0, 0xDC00}},
-    {"largest six-byte", {0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}, {0xDBBF, 0xDFFF}},
+    {"above 0x10FFFF", {0xF4, 0x90, 0x80, 0x80}, {0x00F4, 0x0090, 0x0080, 0x0080}},
+    {"largest four-byte form", {0xF7, 0xBF, 0xBF, 0xBF}, {0x00F7, 0x00BF, 0x00BF, 0x00BF}},
+    {"five-byte form", {0xF8, 0x88, 0x80, 0x80, 0x80}, {0x00F8, 0x0088, 0x0080, 0x0080, 0x0080}},
+    {"six-byte form", {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, {0x00FC, 0x0084, 0x0080, 0x0080, 0x0080, 0x0080}},
+    {"largest six-byte form", {0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}, {0x00FD, 0x00BF, 0x00BF, 0x00BF, 0x00BF, 0x00BF}},
     {"encoded surrogate", {0xED, 0xA0, 0x80}, {0xD800}},
     {"encoded low surrogate", {0xED, 0xBF, 0xBF}, {0xDFFF}},
     {"stray continuations", {0x80, 0xBF, 'a'}, {0x0080, 0x00BF, 0x61}},
@@ -152,6 +152,90 @@ TEST(Utf16To8, EncodesEachUnitClassByTheRule) {
 TEST(UtfConversion, EncodedSurrogateRoundTripsAlone) {
     EXPECT_EQ(to16({0xED, 0xA0, 0x80}).out, Units{0xD800});
     EXPECT_EQ(to8(Units{0xD800}).out, (Bytes{0xED, 0xA0, 0x80}));
+}
+
+// ------------------------------------------------------------ malformed stays visible
+
+// What a source of malformed bytes converts to: each byte as the unit of
+// the same value.
+Units unitsOfBytes(const Bytes& s) { return Units(s.begin(), s.end()); }
+
+// The UTF-16 result, converted to UTF-8 and back, is itself again.
+void expectOutputRoundTrips(const Units& utf16, const char* what) {
+    EXPECT_EQ(to16(to8(utf16).out).out, utf16) << what;
+}
+
+// Every 4-byte form with a lead F0..F7: well-formed exactly from U+10000 to
+// U+10FFFF; below is overlong and above is beyond Unicode, both byte by byte.
+// Each call converts 4096 forms in a row, so the vector windows see them
+// at every position.
+TEST(Utf8To16, FourByteFormsAreWellFormedUpToTheLargestCodePointOnly) {
+    for (uint32_t lead = 0xF0; lead <= 0xF7; ++lead) {
+        for (uint32_t second = 0x80; second <= 0xBF; ++second) {
+            Bytes utf8;
+            Units want;
+            for (uint32_t third = 0x80; third <= 0xBF; ++third) {
+                for (uint32_t fourth = 0x80; fourth <= 0xBF; ++fourth) {
+                    const Bytes form = {uint8_t(lead), uint8_t(second), uint8_t(third), uint8_t(fourth)};
+                    const uint32_t value = (lead & 7) << 18 | (second & 0x3F) << 12 | (third & 0x3F) << 6 | (fourth & 0x3F);
+                    utf8.insert(utf8.end(), form.begin(), form.end());
+                    if (value >= 0x10000 && value <= 0x10FFFF) {
+                        want.push_back(uint16_t(0xD800 + ((value - 0x10000) >> 10)));
+                        want.push_back(uint16_t(0xDC00 + (value & 0x3FF)));
+                    } else {
+                        want.insert(want.end(), form.begin(), form.end());
+                    }
+                }
+            }
+            const auto got = to16(utf8);
+            ASSERT_EQ(got.consumed, utf8.size());
+            ASSERT_EQ(got.out, want) << std::hex << "lead " << lead << " second " << second;
+            ASSERT_EQ(to16(utf8, true).out, swapped(want)) << std::hex << "lead " << lead << " second " << second;
+            expectOutputRoundTrips(got.out, "four-byte forms");
+            if (lead >= 0xF1 && lead <= 0xF3) EXPECT_EQ(to8(got.out).out, utf8);
+        }
+    }
+}
+
+// Leads F5..FF, whatever continuation bytes follow, and the old 5- and
+// 6-byte forms: every byte comes out as itself.
+TEST(Utf8To16, LeadsAboveF4ConvertByteByByte) {
+    const Bytes tails[] = {{}, {0x80}, {0x8F, 0x80}, {0x90, 0x80, 0x80}, {0xBF, 0xBF, 0xBF},
+                           {0x80, 0x80, 0x80, 0x80}, {0x88, 0x80, 0x80, 0x80, 0x80}, {0xBF, 0xBF, 0xBF, 0xBF, 0xBF}};
+    for (uint32_t lead = 0xF5; lead <= 0xFF; ++lead) {
+        for (const Bytes& tail : tails) {
+            for (const Bytes& before : {Bytes{}, Bytes(37, 'a')}) {
+                Bytes utf8 = before;
+                utf8.push_back(uint8_t(lead));
+                utf8.insert(utf8.end(), tail.begin(), tail.end());
+                utf8.insert(utf8.end(), {'z', 0xC3, 0xA9});
+                Units want = unitsOfBytes(Bytes(utf8.begin(), utf8.end() - 2));
+                want.push_back(0x00E9);
+                const auto got = to16(utf8);
+                EXPECT_EQ(got.consumed, utf8.size());
+                EXPECT_EQ(got.out, want) << std::hex << "lead " << lead << " tail of " << tail.size();
+                expectOutputRoundTrips(got.out, "leads above F4");
+            }
+        }
+    }
+}
+
+// A sequence cut by the end of the source converts byte by byte, wherever
+// the end falls relative to the vector windows.
+TEST(Utf8To16, SequenceCutByTheEndConvertsByteByByte) {
+    const Bytes sequences[] = {{0xC3, 0xA9}, {0xE2, 0x82, 0xAC}, {0xED, 0xA0, 0x80}, {0xF0, 0x9F, 0x98, 0x80},
+                               {0xF4, 0x8F, 0xBF, 0xBF}};
+    for (const Bytes& sequence : sequences) {
+        for (size_t cut = 1; cut < sequence.size(); ++cut) {
+            for (size_t before = 0; before <= 70; ++before) {
+                Bytes utf8(before, 'x');
+                utf8.insert(utf8.end(), sequence.begin(), sequence.begin() + cut);
+                const auto got = to16(utf8);
+                EXPECT_EQ(got.consumed, utf8.size());
+                EXPECT_EQ(got.out, unitsOfBytes(utf8)) << "cut " << cut << " after " << before;
+            }
+        }
+    }
 }
 
 // ------------------------------------------------------------ full destination
@@ -240,7 +324,9 @@ Bytes randomUtf8(std::mt19937& rng, size_t n) {
         {'a'}, {' '}, {0xC3, 0xA9}, {0xD0, 0x96}, {0xE4, 0xB8, 0xAD}, {0xE2, 0x82, 0xAC}, {0xED, 0xA0, 0x80},
         {0xF0, 0x9F, 0x98, 0x80}, {0xF4, 0x90, 0x80, 0x80}, {0x80}, {0xBF}, {0xFF}, {0xFE}, {0xC0, 0x80},
         {0xE0, 0x9F, 0xBF}, {0xF0, 0x8F, 0x80, 0x80}, {0xE2, 0x82}, {0xF0, 0x9F, 0x98}, {0xC3},
-        {0xF8, 0x88, 0x80, 0x80, 0x80}, {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, {0xF8, 0x80, 0x80, 0x80, 0x80}};
+        {0xF8, 0x88, 0x80, 0x80, 0x80}, {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, {0xF8, 0x80, 0x80, 0x80, 0x80},
+        {0xF4, 0x8F, 0xBF, 0xBF}, {0xF4, 0xBF, 0xBF, 0xBF}, {0xF5, 0x80, 0x80, 0x80}, {0xF7, 0xBF, 0xBF, 0xBF},
+        {0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}};
     constexpr size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
     Bytes s;
     while (s.size() < n) {
@@ -381,6 +467,20 @@ TEST(UtfConversion, WellFormedTextRoundTrips) {
             const Bytes utf8 = to8(stored, bigEndian).out;
             EXPECT_EQ(to16(utf8, bigEndian).out, stored);
             EXPECT_EQ(to8(to16(utf8, bigEndian).out, bigEndian).out, utf8);
+        }
+    }
+}
+
+// Any UTF-8, malformed bytes included, converts to UTF-16 that survives the
+// way to UTF-8 and back unchanged: every malformed byte became a character
+// of its own (U+0080..U+00FF) and no two bytes merged into another one.
+TEST(UtfConversion, OutputOfAnyTextRoundTrips) {
+    std::mt19937 rng(12);
+    for (int trial = 0; trial < 100; ++trial) {
+        const Bytes utf8 = randomUtf8(rng, 1 + rng() % 600);
+        for (bool bigEndian : {false, true}) {
+            const Units utf16 = to16(utf8, bigEndian).out;
+            EXPECT_EQ(to16(to8(utf16, bigEndian).out, bigEndian).out, utf16) << "trial " << trial;
         }
     }
 }
