@@ -66,8 +66,6 @@ inline Decoded decodeUtf8(const uint8_t* src, uint32_t available) {
     return {value, k + 1};
 }
 
-inline uint32_t utf16UnitsFor(uint32_t value) { return value > 0xFFFF ? 2 : 1; }
-
 inline uint16_t highSurrogateOf(uint32_t value) { return uint16_t(0xD800 + (((value - 0x10000) >> 10) & 0x3FF)); }
 inline uint16_t lowSurrogateOf(uint32_t value) { return uint16_t(0xDC00 + (value & 0x3FF)); }
 
@@ -100,6 +98,49 @@ inline void encodeUtf8(uint32_t value, uint32_t n, uint8_t* dst) {
         value >>= 6;
     }
     dst[0] = uint8_t(utf8LeadMarker[n - 1] | value);
+}
+
+// One step of the rule from src[in] to dst[out]: converts one sequence and
+// advances in and out, or returns false, changing nothing, when the source
+// is used up or the sequence's units do not fit.
+template <bool bigEndian>
+inline bool utf8ToUtf16Step(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity, uint32_t& in,
+                            uint32_t& out) {
+    if (in == srcLen) return false;
+    const Decoded d = decodeUtf8(src + in, srcLen - in);
+    if (d.value <= 0xFFFF) {
+        if (out == dstCapacity) return false;
+        dst[out++] = bigEndian ? byteSwapped(uint16_t(d.value)) : uint16_t(d.value);
+    } else {
+        if (dstCapacity - out < 2) return false;
+        const uint16_t high = highSurrogateOf(d.value), low = lowSurrogateOf(d.value);
+        dst[out++] = bigEndian ? byteSwapped(high) : high;
+        dst[out++] = bigEndian ? byteSwapped(low) : low;
+    }
+    in += d.length;
+    return true;
+}
+
+// The rule applied until the source is used up or the next sequence (or
+// pair) does not fit.
+template <bool bigEndian>
+inline void utf8ToUtf16ByRule(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity, uint32_t& in,
+                              uint32_t& out) {
+    while (utf8ToUtf16Step<bigEndian>(src, srcLen, dst, dstCapacity, in, out)) {
+    }
+}
+
+template <bool bigEndian>
+inline void utf16ToUtf8ByRule(const uint16_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstCapacity, uint32_t& in,
+                              uint32_t& out) {
+    while (in < srcLen) {
+        const Encodable e = nextUtf16Item(src + in, srcLen - in, bigEndian);
+        const uint32_t bytes = utf8BytesFor(e.value);
+        if (dstCapacity - out < bytes) return;
+        encodeUtf8(e.value, bytes, dst + out);
+        in += e.units;
+        out += bytes;
+    }
 }
 
 }  // namespace
