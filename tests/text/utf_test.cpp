@@ -1,6 +1,7 @@
-// UTF-8 <-> UTF-16 conversion: the decoding rule on hand-picked sequences,
-// both byte orders, stopping at a full destination and resuming, round trips,
-// and the vector runs against a plain model over many lengths and alignments.
+// UTF-8 <-> UTF-16 conversion through the entries: the decoding rule on
+// hand-picked sequences, both byte orders, malformed forms, stopping at a
+// full destination and resuming, and round trips.  utf_kernels_test.cpp
+// checks every implementation against the model.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,13 +9,15 @@
 #include <vector>
 
 #include "exports.h"
-#include "support/guarded_buffer.h"
 #include "support/utf_model.h"
+#include "support/utf_text.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Units = std::vector<uint16_t>;
+using olktest::randomUtf16;
+using olktest::randomUtf8;
 using olktest::swap16;
 
 template <class Dst>
@@ -315,94 +318,6 @@ TEST(UtfConversion, AnyNullPointerIsRejectedBeforeAnythingIsWritten) {
     }
 }
 
-// ------------------------------------------------------------ generated text
-
-// Random text made of runs of one kind, so the vector windows see long
-// stretches of one script as well as every border between kinds.
-Bytes randomUtf8(std::mt19937& rng, size_t n) {
-    static const Bytes kPieces[] = {
-        {'a'}, {' '}, {0xC3, 0xA9}, {0xD0, 0x96}, {0xE4, 0xB8, 0xAD}, {0xE2, 0x82, 0xAC}, {0xED, 0xA0, 0x80},
-        {0xF0, 0x9F, 0x98, 0x80}, {0xF4, 0x90, 0x80, 0x80}, {0x80}, {0xBF}, {0xFF}, {0xFE}, {0xC0, 0x80},
-        {0xE0, 0x9F, 0xBF}, {0xF0, 0x8F, 0x80, 0x80}, {0xE2, 0x82}, {0xF0, 0x9F, 0x98}, {0xC3},
-        {0xF8, 0x88, 0x80, 0x80, 0x80}, {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, {0xF8, 0x80, 0x80, 0x80, 0x80},
-        {0xF4, 0x8F, 0xBF, 0xBF}, {0xF4, 0xBF, 0xBF, 0xBF}, {0xF5, 0x80, 0x80, 0x80}, {0xF7, 0xBF, 0xBF, 0xBF},
-        {0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}};
-    constexpr size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
-    Bytes s;
-    while (s.size() < n) {
-        const Bytes& piece = kPieces[rng() % kPieceCount];
-        const size_t repeat = rng() % 4 == 0 ? 1 + rng() % 40 : 1;
-        for (size_t r = 0; r < repeat && s.size() < n; ++r) s.insert(s.end(), piece.begin(), piece.end());
-    }
-    s.resize(n);
-    return s;
-}
-
-Units randomUtf16(std::mt19937& rng, size_t n) {
-    Units s;
-    while (s.size() < n) {
-        const size_t repeat = rng() % 4 == 0 ? 1 + rng() % 30 : 1;
-        const uint32_t kind = rng() % 7;
-        for (size_t r = 0; r < repeat && s.size() < n; ++r) {
-            switch (kind) {
-                case 0: s.push_back(uint16_t(rng() % 0x80)); break;
-                case 1: s.push_back(uint16_t(0x80 + rng() % 0x780)); break;
-                case 2: s.push_back(uint16_t(0x800 + rng() % 0xD000)); break;
-                case 3: s.push_back(uint16_t(0xE000 + rng() % 0x2000)); break;
-                case 4: s.push_back(uint16_t(0xD800 + rng() % 0x400)), s.push_back(uint16_t(0xDC00 + rng() % 0x400)); break;
-                case 5: s.push_back(uint16_t(0xD800 + rng() % 0x400)); break;
-                default: s.push_back(uint16_t(0xDC00 + rng() % 0x400)); break;
-            }
-        }
-    }
-    s.resize(n);
-    return s;
-}
-
-// The vector runs take effect from 16 source elements on; every length up
-// to 300 at every alignment, with the destination short of, exactly at and
-// beyond the model's need.
-TEST(Utf8To16, MatchesTheModelAtEveryLengthAlignmentAndCapacity) {
-    std::mt19937 rng(7);
-    Bytes storage(300 + 64);
-    for (size_t n = 0; n <= 300; ++n) {
-        const Bytes text = randomUtf8(rng, n);
-        const uint32_t need = uint32_t(olktest::modelUtf8To16(text.data(), uint32_t(n), UINT32_MAX, false).units.size());
-        for (size_t align = 0; align < 64; ++align) {
-            std::copy(text.begin(), text.end(), storage.begin() + align);
-            const bool bigEndian = (align & 1) != 0;
-            const uint32_t shortBy = need > 0 ? 1 + uint32_t(rng() % need) : 0;
-            for (uint32_t capacity : {need - shortBy, need, need + 17}) {
-                const olktest::ModelResult want = olktest::modelUtf8To16(text.data(), uint32_t(n), capacity, bigEndian);
-                const auto got = to16(storage.data() + align, n, capacity, bigEndian);
-                ASSERT_EQ(got.consumed, want.consumed) << "n=" << n << " align=" << align << " cap=" << capacity;
-                ASSERT_EQ(got.out, want.units) << "n=" << n << " align=" << align << " cap=" << capacity;
-            }
-        }
-    }
-}
-
-TEST(Utf16To8, MatchesTheModelAtEveryLengthAlignmentAndCapacity) {
-    std::mt19937 rng(8);
-    Units storage(300 + 64);
-    for (size_t n = 0; n <= 300; ++n) {
-        const Units text = randomUtf16(rng, n);
-        for (size_t align = 0; align < 64; ++align) {
-            const bool bigEndian = (align & 1) != 0;
-            const Units stored = bigEndian ? swapped(text) : text;
-            std::copy(stored.begin(), stored.end(), storage.begin() + align);
-            const uint32_t need = uint32_t(olktest::modelUtf16To8(stored.data(), uint32_t(n), UINT32_MAX, bigEndian).bytes.size());
-            const uint32_t shortBy = need > 0 ? 1 + uint32_t(rng() % need) : 0;
-            for (uint32_t capacity : {need - shortBy, need, need + 29}) {
-                const olktest::ModelResult want = olktest::modelUtf16To8(stored.data(), uint32_t(n), capacity, bigEndian);
-                const auto got = to8(storage.data() + align, n, capacity, bigEndian);
-                ASSERT_EQ(got.consumed, want.consumed) << "n=" << n << " align=" << align << " cap=" << capacity;
-                ASSERT_EQ(got.out, want.bytes) << "n=" << n << " align=" << align << " cap=" << capacity;
-            }
-        }
-    }
-}
-
 // ------------------------------------------------------------ pieces
 
 // Converting with a small destination again and again, from where the last
@@ -481,47 +396,6 @@ TEST(UtfConversion, OutputOfAnyTextRoundTrips) {
         for (bool bigEndian : {false, true}) {
             const Units utf16 = to16(utf8, bigEndian).out;
             EXPECT_EQ(to16(to8(utf16, bigEndian).out, bigEndian).out, utf16) << "trial " << trial;
-        }
-    }
-}
-
-// ------------------------------------------------------------ memory bounds
-
-TEST(UtfConversion, ReadsAndWritesStayInsideTheBuffers) {
-    std::mt19937 rng(11);
-    using Placement = olktest::GuardedBuffer::Placement;
-    for (size_t n = 0; n <= 100; ++n) {
-        const Bytes text8 = randomUtf8(rng, n);
-        const Units text16 = randomUtf16(rng, n);
-        olktest::GuardedBuffer src8(text8.data(), n, Placement::AgainstEnd);
-        olktest::GuardedBuffer src16(text16.data(), 2 * n, Placement::AgainstEnd);
-        const auto want16 = olktest::modelUtf8To16(text8.data(), uint32_t(n), UINT32_MAX, false);
-        const auto want8 = olktest::modelUtf16To8(text16.data(), uint32_t(n), UINT32_MAX, false);
-        for (auto placement : {Placement::AgainstEnd, Placement::AgainstStart}) {
-            olktest::GuardedBuffer dst16(2 * want16.units.size(), placement);
-            uint32_t srcLen = uint32_t(n), dstLen = uint32_t(want16.units.size());
-            ASSERT_EQ(olk::olksConvertUTF_8u16u(src8.data(), &srcLen, reinterpret_cast<uint16_t*>(dst16.data()), &dstLen, 0),
-                      olkResultOk);
-            EXPECT_EQ(srcLen, n);
-            EXPECT_EQ(dstLen, want16.units.size());
-
-            olktest::GuardedBuffer dst8(want8.bytes.size(), placement);
-            srcLen = uint32_t(n), dstLen = uint32_t(want8.bytes.size());
-            ASSERT_EQ(olk::olksConvertUTF_16u8u(reinterpret_cast<const uint16_t*>(src16.data()), &srcLen, dst8.data(), &dstLen, 0),
-                      olkResultOk);
-            EXPECT_EQ(srcLen, n);
-            EXPECT_EQ(dstLen, want8.bytes.size());
-        }
-        // A destination one short of the need stops inside its canaries.
-        for (size_t align : {0, 1, 2, 7}) {
-            olktest::CanaryBuffer dst(want8.bytes.size() - (n > 0), align);
-            uint32_t srcLen = uint32_t(n), dstLen = uint32_t(dst.size());
-            olk::olksConvertUTF_16u8u(text16.data(), &srcLen, dst.data(), &dstLen, 0);
-            EXPECT_TRUE(dst.intact()) << "n=" << n;
-            olktest::CanaryBuffer dst2(2 * (want16.units.size() - (n > 0)), align * 2);
-            srcLen = uint32_t(n), dstLen = uint32_t(dst2.size() / 2);
-            olk::olksConvertUTF_8u16u(text8.data(), &srcLen, reinterpret_cast<uint16_t*>(dst2.data()), &dstLen, 1);
-            EXPECT_TRUE(dst2.intact()) << "n=" << n;
         }
     }
 }
