@@ -57,7 +57,7 @@ void checkConversion(Kernel<Src, Dst> convert, const Src* src, uint32_t n, uint3
 template <class Src, class Dst>
 std::vector<Kernel<Src, Dst>> implementations(Kernel<Src, Dst> entry, Kernel<Src, Dst> avx2, Kernel<Src, Dst> portable) {
     std::vector<Kernel<Src, Dst>> all = {entry, portable};
-    if (olk::kernels::activeIsa() == olk::kernels::Isa::Avx2) all.push_back(avx2);
+    if (olk::kernels::processorSupports(olk::kernels::Isa::Avx2)) all.push_back(avx2);
     return all;
 }
 

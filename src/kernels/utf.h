@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "kernels/isa.h"
+#include "kernels/dispatch.h"
 
 namespace olk::kernels {
 
@@ -17,28 +17,14 @@ struct UtfProgress {
     uint32_t written;   // destination elements
 };
 
-#define OLK_UTF_KERNELS                                                                                          \
-    UtfProgress utf8ToUtf16(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity, bool bigEndian); \
-    UtfProgress utf16ToUtf8(const uint16_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstCapacity, bool bigEndian);
+#define OLK_UTF_KERNELS(X)                                                                                    \
+    X(UtfProgress, utf8ToUtf16, (const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity,   \
+                                 bool bigEndian),                                                            \
+      (src, srcLen, dst, dstCapacity, bigEndian))                                                             \
+    X(UtfProgress, utf16ToUtf8, (const uint16_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstCapacity,   \
+                                 bool bigEndian),                                                            \
+      (src, srcLen, dst, dstCapacity, bigEndian))
 
-namespace avx2 {
-OLK_UTF_KERNELS
-}
-namespace portable {
-OLK_UTF_KERNELS
-}
-#undef OLK_UTF_KERNELS
-
-inline UtfProgress utf8ToUtf16(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity,
-                               bool bigEndian) {
-    return activeIsa() == Isa::Avx2 ? avx2::utf8ToUtf16(src, srcLen, dst, dstCapacity, bigEndian)
-                                    : portable::utf8ToUtf16(src, srcLen, dst, dstCapacity, bigEndian);
-}
-
-inline UtfProgress utf16ToUtf8(const uint16_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstCapacity,
-                               bool bigEndian) {
-    return activeIsa() == Isa::Avx2 ? avx2::utf16ToUtf8(src, srcLen, dst, dstCapacity, bigEndian)
-                                    : portable::utf16ToUtf8(src, srcLen, dst, dstCapacity, bigEndian);
-}
+OLK_KERNEL_FAMILY(OLK_UTF_KERNELS)
 
 }  // namespace olk::kernels

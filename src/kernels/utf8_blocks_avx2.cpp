@@ -236,8 +236,10 @@ void convertWellFormedBlocks(const uint8_t* src, uint32_t srcLen, uint16_t* dst,
         p += 32;
     } while (p <= lastBlock && q <= lastOut);
     if (p != begin) {
+        // A sequence that runs on starts in the last three bytes (a 4-byte
+        // one at most two continuations back; none starts in the last byte).
         const uint8_t* lead = p - 1;
-        for (int back = 0; back < 3 && utf::isContinuationByte(*lead); ++back) --lead;
+        for (int back = 0; back < 2 && utf::isContinuationByte(*lead); ++back) --lead;
         if (lead + sequenceLength(*lead) > p) {
             q -= *lead >= 0xF0 ? 2 : 1;
             p = lead;

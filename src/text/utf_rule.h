@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "kernels/target.h"
+
 namespace olk::utf {
 
 inline constexpr uint32_t kLargestCodePoint = 0x10FFFF;
@@ -27,10 +29,10 @@ inline constexpr uint32_t utf8MaxCodePoint[6] = {0x7F, 0x7FF, 0xFFFF, 0x1FFFFF, 
 inline constexpr uint8_t utf8LeadMask[7] = {0xFF, 0x1F, 0x0F, 0x07, 0x03, 0x01, 0x00};
 inline constexpr uint8_t utf8LeadMarker[4] = {0x00, 0xC0, 0xE0, 0xF0};
 
-// The functions have internal linkage: this header is compiled into code
-// built with and without AVX2, and an out-of-line copy made for one must
-// never serve the other.
-namespace {
+// This header is compiled into code built with and without AVX2: the
+// functions live in the namespace of the including file's instruction set,
+// so an out-of-line copy made for one never serves the other.
+inline namespace OLK_TARGET_NAMESPACE {
 
 struct Decoded {
     uint32_t value;
@@ -143,5 +145,5 @@ inline void utf16ToUtf8ByRule(const uint16_t* src, uint32_t srcLen, uint8_t* dst
     }
 }
 
-}  // namespace
+}  // namespace OLK_TARGET_NAMESPACE
 }  // namespace olk::utf

@@ -46,7 +46,7 @@ std::vector<Implementation> implementations() {
         {"entry", viaEntry<uint8_t, uint16_t, olk::olksConvertUTF_8u16u>,
          viaEntry<uint16_t, uint8_t, olk::olksConvertUTF_16u8u>},
         {"portable", olk::kernels::portable::utf8ToUtf16, olk::kernels::portable::utf16ToUtf8}};
-    if (olk::kernels::activeIsa() == olk::kernels::Isa::Avx2)
+    if (olk::kernels::processorSupports(olk::kernels::Isa::Avx2))
         all.push_back({"avx2", olk::kernels::avx2::utf8ToUtf16, olk::kernels::avx2::utf16ToUtf8});
     return all;
 }
