@@ -232,6 +232,44 @@ inline uint32_t packSixteenLanes(const ByteLanes& lanes, uint32_t counts, uint8_
     return at;
 }
 
+// For each 8-bit mask of ASCII lanes among eight 2-byte forms: a shuffle
+// that keeps one byte of an ASCII lane and both of any other, and the
+// number of bytes kept.
+struct PackPairsTable {
+    alignas(16) uint8_t shuffle[256][16];
+    uint8_t length[256];
+};
+
+constexpr PackPairsTable makePackPairsTable() {
+    PackPairsTable t{};
+    for (int ascii = 0; ascii < 256; ++ascii) {
+        int out = 0;
+        for (int lane = 0; lane < 8; ++lane) {
+            t.shuffle[ascii][out++] = uint8_t(2 * lane);
+            if (!(ascii & (1 << lane))) t.shuffle[ascii][out++] = uint8_t(2 * lane + 1);
+        }
+        t.length[ascii] = uint8_t(out);
+        while (out < 16) t.shuffle[ascii][out++] = 0x80;
+    }
+    return t;
+}
+
+constexpr PackPairsTable kPackPairs = makePackPairsTable();
+
+// Sixteen units below 0x800, each to its one or two bytes (a 2-byte form is
+// lead | continuation << 8 in its lane).  Writes up to 32 bytes.
+inline uint32_t encodeBelow800(__m256i u, __m256i below80, uint8_t* dst) {
+    const __m256i two = _mm256_or_si256(_mm256_set1_epi16(int16_t(0x80C0)),
+                                        _mm256_or_si256(_mm256_srli_epi16(u, 6), _mm256_and_si256(_mm256_slli_epi16(u, 8), _mm256_set1_epi16(0x3F00))));
+    const __m256i forms = _mm256_blendv_epi8(two, u, below80);
+    const uint32_t ascii = _pext_u32(uint32_t(_mm256_movemask_epi8(below80)), 0x55555555u);
+    const __m128i* shuffle = reinterpret_cast<const __m128i*>(kPackPairs.shuffle);
+    const uint32_t low = ascii & 0xFF, high = ascii >> 8;
+    store16(dst, _mm_shuffle_epi8(_mm256_castsi256_si128(forms), _mm_load_si128(shuffle + low)));
+    store16(dst + kPackPairs.length[low], _mm_shuffle_epi8(_mm256_extracti128_si256(forms, 1), _mm_load_si128(shuffle + high)));
+    return kPackPairs.length[low] + kPackPairs.length[high];
+}
+
 // Sixteen units without surrogates.  Needs 16 readable units and 52
 // writable bytes; returns the bytes written, or 0 (nothing written) when a
 // surrogate is present.
@@ -239,6 +277,7 @@ inline uint32_t encodeWithoutSurrogates(__m256i u, uint8_t* dst) {
     const __m256i surrogate = unitsAtMost(_mm256_sub_epi16(u, _mm256_set1_epi16(int16_t(0xD800))), 0x7FF);
     if (!_mm256_testz_si256(surrogate, surrogate)) return 0;
     const __m256i below80 = unitsAtMost(u, 0x7F), below800 = unitsAtMost(u, 0x7FF);
+    if (uint32_t(_mm256_movemask_epi8(below800)) == 0xFFFFFFFFu) return encodeBelow800(u, below80, dst);
     // Two bits per unit: the byte count 1, 2 or 3.
     const uint32_t m80 = uint32_t(_mm256_movemask_epi8(below80)), m800 = uint32_t(_mm256_movemask_epi8(below800));
     const uint32_t counts = (m80 & 0x55555555u) | (~m80 & 0xAAAAAAAAu) | (~m800 & 0x55555555u);
