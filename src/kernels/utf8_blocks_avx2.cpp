@@ -223,13 +223,13 @@ void convertWellFormedBlocks(const uint8_t* src, uint32_t srcLen, uint16_t* dst,
             before = _mm256_setzero_si256();
             continue;
         }
-        if (p[31] >= 0xF0 || hasFault(b, before, k)) break;
+        if (hasFault(b, before, k)) break;
         const uint32_t keep = ~(top & ~bitPlane32<1>(b));  // the bytes that are not continuations
-        const __m256i fourByteLeads = _mm256_cmpeq_epi8(_mm256_max_epu8(b, k.highNibble), b);
-        if (_mm256_testz_si256(fourByteLeads, fourByteLeads)) {
+        const uint32_t lead4 = bitsOf(_mm256_cmpeq_epi8(_mm256_max_epu8(b, k.highNibble), b));
+        if (lead4 == 0) {
             q += packBlock<bigEndian>(p, b, keep, q, k);
         } else {
-            const uint32_t lead4 = uint32_t(_mm256_movemask_epi8(fourByteLeads));
+            if ((lead4 >> 31) != 0) break;
             q += packFourByteBlock<bigEndian>(p, lead4, keep | lead4 << 1, q, k);
         }
         before = b;
