@@ -76,18 +76,6 @@ inline void widenAscii32(__m256i b, uint16_t* dst) {
     widenAscii16<bigEndian>(_mm256_extracti128_si256(b, 1), dst + 16);
 }
 
-// 16-byte windows (utf8_windows_avx2.cpp).  Each needs 16 readable source
-// bytes and 16 writable units and converts whole sequences from the start
-// of the window, leaving one that runs past it.
-//
-// A window of well-formed 1- to 3-byte sequences; false, having written
-// nothing, for any other.
-template <bool bigEndian>
-bool decodeWellFormedWindow(const uint8_t* src, uint16_t* dst, Window& w);
-// Any window: malformed bytes convert to their own units.
-template <bool bigEndian>
-Window decodeAnyWindow(const uint8_t* src, uint16_t* dst);
-
 // Bytes a block reads: its 32 and two more, since the units of its last
 // positions look two bytes ahead.
 constexpr uint32_t kBlockReach = 34;

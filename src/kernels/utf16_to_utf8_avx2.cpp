@@ -1,89 +1,17 @@
-// The AVX2 UTF conversions.  Vector windows run while a whole window of
-// source and its worst-case output fit, so the lengths reported at a full
-// destination are those of the one-sequence rule; the last elements go
-// through the rule once, without re-entering the windows.
-//
-// UTF-8 -> UTF-16 widens ASCII 64 or 32 bytes at a time, converts runs of
-// well-formed 32-byte blocks and leaves what stops them, malformed bytes
-// included, to 16-byte windows.  UTF-16 -> UTF-8 narrows ASCII 32 units at a
-// time, encodes 16 units at a time when no surrogate is among them, and
-// else 8 units, each into a 32-bit lane (a surrogate pair splits its four
-// bytes over its two lanes); the used bytes of each group of four lanes are
-// packed by table.
+// UTF-16 -> UTF-8 with AVX2: ASCII narrowed 32 units at a time; 16 units at
+// a time when no surrogate is among them (below 0x800 as one or two bytes a
+// unit, else in 32-bit lanes of up to three); else 8 units, each into a
+// 32-bit lane, a surrogate pair splitting its four bytes over its two lanes.
+// The used bytes of the lanes are packed by table.  The windows run while a
+// whole window and its worst-case output fit, so the lengths reported at a
+// full destination are those of the one-sequence rule, which converts the
+// last units.
 #include "kernels/utf.h"
 #include "kernels/utf_avx2.h"
 #include "text/utf_rule.h"
 
 namespace olk::kernels::avx2 {
 namespace {
-
-// ---------------------------------------------------------------- UTF-8 -> UTF-16
-
-// ASCII, 64 or 32 bytes at a time while it lasts.
-template <bool bigEndian>
-inline void widenAscii(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity, uint32_t& in,
-                       uint32_t& out) {
-    while (srcLen - in >= 64 && dstCapacity - out >= 64) {
-        const __m256i b0 = load32(src + in), b1 = load32(src + in + 32);
-        if (!_mm256_testz_si256(_mm256_or_si256(b0, b1), _mm256_set1_epi8(int8_t(0x80)))) break;
-        widenAscii32<bigEndian>(b0, dst + out);
-        widenAscii32<bigEndian>(b1, dst + out + 32);
-        in += 64, out += 64;
-    }
-    while (srcLen - in >= 32 && dstCapacity - out >= 32) {
-        const __m256i b = load32(src + in);
-        if (bitsOf(b) != 0) return;
-        widenAscii32<bigEndian>(b, dst + out);
-        in += 32, out += 32;
-    }
-}
-
-template <bool bigEndian>
-UtfProgress utf8ToUtf16(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity) {
-    uint32_t in = 0, out = 0;
-    for (;;) {
-        widenAscii<bigEndian>(src, srcLen, dst, dstCapacity, in, out);
-        if (srcLen - in < kBlockReach || dstCapacity - out < 32) break;
-        convertWellFormedBlocks<bigEndian>(src, srcLen, dst, dstCapacity, in, out);
-        // What stopped the blocks may be malformed text, which often comes
-        // in stretches: four general windows (at least 52 bytes) go before
-        // the blocks are tried again.
-        for (int window = 0; window < 4 && srcLen - in >= 16 && dstCapacity - out >= 16; ++window) {
-            const Window w = decodeAnyWindow<bigEndian>(src + in, dst + out);
-            in += w.consumed, out += w.written;
-        }
-        if (srcLen - in < 16 || dstCapacity - out < 16) break;
-    }
-    while (srcLen - in >= 16 && dstCapacity - out >= 16) {
-        const __m128i b = load16(src + in);
-        const uint32_t top = bitsOf(b);
-        if (top == 0) {
-            widenAscii16<bigEndian>(b, dst + out);
-            in += 16, out += 16;
-            continue;
-        }
-        Window w;
-        if (!decodeWellFormedWindow<bigEndian>(src + in, dst + out, w)) w = decodeAnyWindow<bigEndian>(src + in, dst + out);
-        in += w.consumed, out += w.written;
-    }
-    // The last bytes: eight at a time while they are ASCII, else by the rule.
-    for (;;) {
-        if (srcLen - in >= 8 && dstCapacity - out >= 8) {
-            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + in));
-            if (bitsOf(b) == 0) {
-                __m128i units = _mm_cvtepu8_epi16(b);
-                if (bigEndian) units = _mm_slli_epi16(units, 8);
-                store16(dst + out, units);
-                in += 8, out += 8;
-                continue;
-            }
-        }
-        if (!utf::utf8ToUtf16Step<bigEndian>(src, srcLen, dst, dstCapacity, in, out)) break;
-    }
-    return {in, out};
-}
-
-// ---------------------------------------------------------------- UTF-16 -> UTF-8
 
 struct PackBytesTable {
     alignas(16) uint8_t shuffle[256][16];
@@ -332,10 +260,6 @@ UtfProgress utf16ToUtf8(const uint16_t* src, uint32_t srcLen, uint8_t* dst, uint
 }
 
 }  // namespace
-
-UtfProgress utf8ToUtf16(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity, bool bigEndian) {
-    return bigEndian ? utf8ToUtf16<true>(src, srcLen, dst, dstCapacity) : utf8ToUtf16<false>(src, srcLen, dst, dstCapacity);
-}
 
 UtfProgress utf16ToUtf8(const uint16_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstCapacity, bool bigEndian) {
     return bigEndian ? utf16ToUtf8<true>(src, srcLen, dst, dstCapacity) : utf16ToUtf8<false>(src, srcLen, dst, dstCapacity);

@@ -1,9 +1,16 @@
-// UTF-8 -> UTF-16, 16 bytes at a time: a lean window for well-formed text
-// whose sequence kinds follow from the lead bytes alone, and the general
-// window, which finds the well-formed sequences among any bytes and gives
-// every other byte its own unit.  The 4-byte sequences carry their low
-// surrogate at their second byte.
+// UTF-8 -> UTF-16 with AVX2.  ASCII is widened 64 or 32 bytes at a time;
+// runs of well-formed text go in 32-byte blocks (utf8_blocks_avx2.cpp); what
+// stops the blocks, malformed bytes included, goes to 16-byte windows: a
+// lean one for well-formed text whose sequence kinds follow from the lead
+// bytes alone, and the general one, which finds the well-formed sequences
+// among any bytes and gives every other byte its own unit.  The 4-byte
+// sequences carry their low surrogate at their second byte.  The windows
+// run while a whole window and its worst-case output fit, so the lengths
+// reported at a full destination are those of the one-sequence rule, which
+// converts the last bytes.
+#include "kernels/utf.h"
 #include "kernels/utf_avx2.h"
+#include "text/utf_rule.h"
 
 namespace olk::kernels::avx2 {
 
@@ -170,16 +177,11 @@ inline bool decodeWellFormed(__m128i b, uint32_t top, uint16_t* dst, Window& w) 
     return true;
 }
 
-}  // namespace
-
+// Needs 16 readable source bytes and 16 writable units.  Leaves a sequence
+// whose bytes would run past the window to the next window.  Kept out of
+// line so that the lean windows keep their constants in registers.
 template <bool bigEndian>
-bool decodeWellFormedWindow(const uint8_t* src, uint16_t* dst, Window& w) {
-    const __m128i b = load16(src);
-    return decodeWellFormed<bigEndian, false>(b, bitsOf(b), dst, w);
-}
-
-template <bool bigEndian>
-Window decodeAnyWindow(const uint8_t* src, uint16_t* dst) {
+__attribute__((noinline)) Window decodeAnyWindow(const uint8_t* src, uint16_t* dst) {
     const __m128i b = load16(src);
     if (Window w; decodeWellFormed<bigEndian, true>(b, bitsOf(b), dst, w)) return w;
     const ByteClasses c = classify(b);
@@ -194,9 +196,83 @@ Window decodeAnyWindow(const uint8_t* src, uint16_t* dst) {
     return {cut, packUnits<bigEndian>(unitsAtPositions(b, wf), keep, dst)};
 }
 
-template bool decodeWellFormedWindow<false>(const uint8_t*, uint16_t*, Window&);
-template bool decodeWellFormedWindow<true>(const uint8_t*, uint16_t*, Window&);
-template Window decodeAnyWindow<false>(const uint8_t*, uint16_t*);
-template Window decodeAnyWindow<true>(const uint8_t*, uint16_t*);
+// ASCII, 64 or 32 bytes at a time while it lasts.
+template <bool bigEndian>
+inline void widenAscii(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity, uint32_t& in,
+                       uint32_t& out) {
+    while (srcLen - in >= 64 && dstCapacity - out >= 64) {
+        const __m256i b0 = load32(src + in), b1 = load32(src + in + 32);
+        if (!_mm256_testz_si256(_mm256_or_si256(b0, b1), _mm256_set1_epi8(int8_t(0x80)))) break;
+        widenAscii32<bigEndian>(b0, dst + out);
+        widenAscii32<bigEndian>(b1, dst + out + 32);
+        in += 64, out += 64;
+    }
+    while (srcLen - in >= 32 && dstCapacity - out >= 32) {
+        const __m256i b = load32(src + in);
+        if (bitsOf(b) != 0) return;
+        widenAscii32<bigEndian>(b, dst + out);
+        in += 32, out += 32;
+    }
+}
+
+// One 16-byte window: ASCII, the lean window or the general one.
+template <bool bigEndian>
+inline Window convertWindow(const uint8_t* src, uint16_t* dst) {
+    const __m128i b = load16(src);
+    const uint32_t top = bitsOf(b);
+    if (top == 0) {
+        widenAscii16<bigEndian>(b, dst);
+        return {16, 16};
+    }
+    Window w;
+    if (!decodeWellFormed<bigEndian, false>(b, top, dst, w)) w = decodeAnyWindow<bigEndian>(src, dst);
+    return w;
+}
+
+template <bool bigEndian>
+UtfProgress utf8ToUtf16(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity) {
+    uint32_t in = 0, out = 0;
+    // What stops the blocks may be malformed text, which often comes in
+    // stretches: 16-byte windows (at least 13 bytes each) go before the
+    // blocks are tried again, four at first and twice as many (up to 64)
+    // after each try that got nowhere.
+    uint32_t windows = 4;
+    for (;;) {
+        widenAscii<bigEndian>(src, srcLen, dst, dstCapacity, in, out);
+        if (srcLen - in < kBlockReach || dstCapacity - out < 32) break;
+        const uint32_t start = in;
+        convertWellFormedBlocks<bigEndian>(src, srcLen, dst, dstCapacity, in, out);
+        windows = in - start >= 64 ? 4 : windows < 64 ? 2 * windows : 64;
+        for (uint32_t window = 0; window < windows && srcLen - in >= 16 && dstCapacity - out >= 16; ++window) {
+            const Window w = convertWindow<bigEndian>(src + in, dst + out);
+            in += w.consumed, out += w.written;
+        }
+    }
+    while (srcLen - in >= 16 && dstCapacity - out >= 16) {
+        const Window w = convertWindow<bigEndian>(src + in, dst + out);
+        in += w.consumed, out += w.written;
+    }
+    // The last bytes: eight at a time while they are ASCII, else by the rule.
+    for (;;) {
+        if (srcLen - in >= 8 && dstCapacity - out >= 8) {
+            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + in));
+            if (bitsOf(b) == 0) {
+                __m128i units = _mm_cvtepu8_epi16(b);
+                if (bigEndian) units = _mm_slli_epi16(units, 8);
+                store16(dst + out, units);
+                in += 8, out += 8;
+                continue;
+            }
+        }
+        if (!utf::utf8ToUtf16Step<bigEndian>(src, srcLen, dst, dstCapacity, in, out)) break;
+    }
+    return {in, out};
+}
+
+}  // namespace
+
+UtfProgress utf8ToUtf16(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity, bool bigEndian) {
+    return bigEndian ? utf8ToUtf16<true>(src, srcLen, dst, dstCapacity) : utf8ToUtf16<false>(src, srcLen, dst, dstCapacity);
+}
 
 }  // namespace olk::kernels::avx2
