@@ -182,6 +182,8 @@ inline uint32_t packBlock(const uint8_t* p, __m256i b, uint32_t keep, uint16_t* 
 // Bytes of the sequence a lead byte of a well-formed block starts.
 inline uint32_t sequenceLength(uint8_t lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1; }
 
+}  // namespace
+
 // Converts well-formed text in 32-byte blocks from src[in], the blocks at
 // fixed steps so that no block's place waits on the one before.  In a block
 // the sequence starts are the bytes that are not continuation bytes.  A
@@ -191,8 +193,6 @@ inline uint32_t sequenceLength(uint8_t lead) { return lead >= 0xF0 ? 4 : lead >=
 // converted.  The sequence that runs from the last converted block into the
 // next one was converted with it but is only known to be well-formed with
 // the next block: when that one is not converted, it is taken back.
-}  // namespace
-
 template <bool bigEndian>
 void convertWellFormedBlocks(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity, uint32_t& in,
                              uint32_t& out) {

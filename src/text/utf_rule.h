@@ -9,8 +9,8 @@
 // malformed byte by byte: stray continuations, C0, C1, F5..FF, overlong
 // forms, values above U+10FFFF (F4 90..BF ..), the old 5- and 6-byte forms
 // (leads F8..FD) and sequences cut by the end of the source.  So no byte ever
-// becomes part of a character it does not spell, and converting the UTF-16
-// result back gives the UTF-8 input.
+// becomes part of a character it does not spell: the UTF-16 result converts
+// to UTF-8 and back unchanged, and well-formed input comes back as it was.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ inline constexpr uint32_t kLargestCodePoint = 0x10FFFF;
 // and 6-byte forms, which the conversions read as malformed; they remain
 // because the matcher's reading of UTF-8 still indexes them.
 inline constexpr uint32_t utf8MaxCodePoint[6] = {0x7F, 0x7FF, 0xFFFF, 0x1FFFFF, 0x3FFFFFF, 0x7FFFFFFF};
-inline constexpr uint8_t utf8LeadMask[7] = {0xFF, 0x1F, 0x0F, 0x07, 0x03, 0x01, 0x00};
+inline constexpr uint8_t utf8LeadMask[6] = {0xFF, 0x1F, 0x0F, 0x07, 0x03, 0x01};
 inline constexpr uint8_t utf8LeadMarker[4] = {0x00, 0xC0, 0xE0, 0xF0};
 
 // This header is compiled into code built with and without AVX2: the
