@@ -71,6 +71,7 @@ struct AttemptResult {
     int32_t budgetRanOut;
     int32_t depthGuard;
     int32_t budgetAfter;
+    int64_t steps;  // matcher steps the attempt took (work_bound.h)
 };
 
 struct AttemptOptions {
@@ -97,6 +98,7 @@ inline AttemptResult runAttempt(MatcherProgram& program, const std::string& subj
     r.budgetRanOut = ctx.budgetRanOut;
     r.depthGuard = ctx.depthGuard;
     r.budgetAfter = ctx.recursionBudget;
+    r.steps = ctx.steps;
     if (r.outcome == olk::Matched) {
         const olk::OlkCaptureSlot* captures = program.state()->captures();
         for (int32_t i = 0; i < ctx.captureSlotCount; ++i) {

@@ -217,12 +217,13 @@ bool isWordByte(uint8_t b) { return testWordByte(b) >= 0; }
 }  // namespace
 
 MatchOutcome matchNodes(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+    countSteps(ctx, 1);
     if (stepRefused(ctx)) {
         --ctx->depthGuard;
         return Exhausted;
     }
     if (ctx->depthGuard - 1 < 0) {
-        ctx->budgetRanOut = 1;
+        endSearch(ctx);
         return NoMatch;
     }
     --ctx->recursionBudget;

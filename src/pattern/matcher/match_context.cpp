@@ -8,6 +8,7 @@
 
 #include "pattern/matcher/interpreter.h"
 #include "pattern/matcher/match_context.h"
+#include "pattern/matcher/work_bound.h"
 
 namespace olk {
 namespace {
@@ -83,12 +84,13 @@ int32_t clampedSlotCount(int32_t count) {
 }  // namespace
 
 bool refuseStep(OlkMatchContext* ctx, uintptr_t stackAddress) {
-    if (ctx->recursionBudget >= 0 && ctx->stackFloorKnown == 0) {
+    const bool mayGoOn = ctx->recursionBudget >= 0 && ctx->steps <= ctx->stepCeiling;
+    if (mayGoOn && ctx->stackFloorKnown == 0) {
         ctx->stackFloorKnown = 1;
         ctx->stackLimit = threadStackFloor(stackAddress);
         if (stackAddress >= ctx->stackLimit) return false;
     }
-    ctx->budgetRanOut = 1;
+    endSearch(ctx);
     return true;
 }
 
@@ -97,7 +99,6 @@ void initMatchContext(OlkMatchContext* ctx, OlkPatternState* state, const uint8_
     const int32_t nodeCount = header.nodeCount > 0 ? header.nodeCount : 0;
     ctx->nodeIndex = 0;
     ctx->endIndex = nodeCount;
-    ctx->reentryCount = 0;
     ctx->options = static_cast<uint32_t>(header.options);
     ctx->requireNonEmpty = 0;
     ctx->captureSlotCount = clampedSlotCount(header.captureSlotCount);
@@ -111,6 +112,11 @@ void initMatchContext(OlkMatchContext* ctx, OlkPatternState* state, const uint8_
     ctx->budgetRanOut = 0;
     ctx->stackLimit = below(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kProvisionalDepth);
     ctx->stackFloorKnown = 0;
+    ctx->steps = 0;
+    ctx->stepCeiling = INT64_MAX;
+    ctx->attemptFirstStep = 0;
+    ctx->matchLimit = header.matchLimit;
+    beginWorkSegment(ctx, subjectStart);
     ctx->initialOptions = static_cast<uint32_t>(header.options);
     ctx->nodeCount = nodeCount;
     ctx->bodyEnd = nullptr;
