@@ -36,7 +36,7 @@ bool shapeOf(const OlkMatchContext* ctx, int32_t open, GroupShape* shape) {
     shape->lazy = repeat != nullptr && repeat->kind == NodeLazyRepeat;
     shape->greedy = repeat != nullptr && repeat->kind == NodeGreedyRepeat;
     shape->minimum = repeat != nullptr ? repeatCount(repeat->value) : 1;
-    shape->maximum = repeat != nullptr ? repeatCount(repeat->extent) : 1;
+    shape->maximum = repeat != nullptr ? repeatMaximum(repeat->extent) : 1;
     return true;
 }
 

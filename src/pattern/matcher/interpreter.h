@@ -100,6 +100,10 @@ inline MatchOutcome retryAt(int32_t index, const uint8_t* position, int32_t rema
 // compiled program, and a negative one counts as 0.
 inline int32_t repeatCount(int32_t stored) { return stored > 0 ? stored : 0; }
 
+// A repeat's maximum as the steps use it: the open bound stands for as many
+// as the text holds, however long it is, not for its stored value.
+inline int32_t repeatMaximum(int32_t stored) { return stored >= kUnboundedRepeat ? INT32_MAX : repeatCount(stored); }
+
 // The repeat node right behind index, when it lies inside the running program.
 inline const OlkRegexNode* repeatAt(const OlkMatchContext* ctx, int32_t index) {
     if (index < 0 || index >= ctx->endIndex || !isRepeatKind(ctx->nodes[index].kind)) return nullptr;

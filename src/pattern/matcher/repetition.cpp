@@ -21,7 +21,7 @@ struct Repetition {
 Repetition repetitionAt(const OlkMatchContext* ctx) {
     const int32_t atom = ctx->nodeIndex;
     const OlkRegexNode& repeat = ctx->nodes[atom + 1];
-    return Repetition{atom, atom + 2, repeatCount(repeat.value), repeatCount(repeat.extent)};
+    return Repetition{atom, atom + 2, repeatCount(repeat.value), repeatMaximum(repeat.extent)};
 }
 
 // Elements of one fixed length never need a walk to be given back.
