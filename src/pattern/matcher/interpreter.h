@@ -152,11 +152,12 @@ inline SlotRange capturesInside(const OlkMatchContext* ctx, int32_t open, int32_
 // Runs `run` and, unless it matched, puts the slots of `range` back as they
 // were.  A body that matched and was then abandoned by the path after it
 // must not leave its groups set.  The slots are kept a few at a time on the
-// stack, one frame per few slots.
+// stack, one frame per few slots, each checked against the stack's floor.
 template <class Run>
 MatchOutcome restoreSlotsUnlessMatched(OlkMatchContext* ctx, SlotRange range, Run& run) {
     constexpr int32_t kKept = 8;
     if (range.first > range.last) return run();
+    if (stepRefused(ctx)) return Exhausted;
     OlkCaptureSlot kept[kKept];
     const int32_t count = range.last - range.first + 1 < kKept ? range.last - range.first + 1 : kKept;
     std::memcpy(kept, &ctx->captures[range.first], sizeof(OlkCaptureSlot) * count);

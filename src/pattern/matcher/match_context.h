@@ -46,6 +46,7 @@ struct OlkMatchContext {
     // thread's real floor the first time the recursion reaches it.
     uintptr_t stackLimit;
     int32_t stackFloorKnown;
+    uintptr_t stackEntry;  // the search's own frame, where its use of the stack begins
 
     // The work bound (work_bound.h): steps taken in this search, the step
     // count past which the running attempt is refused, the steps when that
