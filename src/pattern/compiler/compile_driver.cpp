@@ -226,10 +226,15 @@ OlkResult olksRegExpGetSize(const char* pattern, int32_t* size) {
     return olkResultOk;
 }
 
+// The marker is written last, after every other field: an object whose
+// compile failed at any point, or stopped half-way, is never searched.
 OlkResult olksRegExpInit(const char* pattern, const char* options, OlkPatternState* state, int32_t* errOffset) {
     if (pattern == nullptr || state == nullptr || errOffset == nullptr) return olkResultNullPtr;
     int32_t length = 0;
-    if (!patternLength(pattern, &length)) return olkResultBadArg;
+    if (!patternLength(pattern, &length)) {
+        state->header.marker = 0;  // whatever the memory held before is no longer a pattern
+        return olkResultBadArg;
+    }
 
     ownBlockFill(0, state, patternStateSize(length));
     auto* scratch = reinterpret_cast<CompileScratch*>(state->captures());
@@ -246,7 +251,6 @@ OlkResult olksRegExpInit(const char* pattern, const char* options, OlkPatternSta
     if (!checkStructure(s)) return reportError(s, errOffset);
 
     PatternHeader& header = state->header;
-    header.marker = kPatternMarker;
     header.options = static_cast<int32_t>(optionBits);
     header.captureSlotCount = s.slotCount;
     header.textFormat = kTextFormatUtf8;
@@ -259,6 +263,7 @@ OlkResult olksRegExpInit(const char* pattern, const char* options, OlkPatternSta
     if (!finishAnalysis(s, header, objectEnd)) return reportError(s, errOffset);
     header.nodeCount = s.nodeCount;
     header.matchLimit = kDefaultMatchLimit;
+    header.marker = kPatternMarker;
     return olkResultOk;
 }
 
