@@ -54,12 +54,13 @@ MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, OlkMatc
 // the provisional one is reached, and otherwise ends the search.
 bool refuseStep(OlkMatchContext* ctx, uintptr_t stackAddress);
 
-// Every step starts here.  A negative budget, a stack that has reached its
-// floor, a search past its work bound or one that has ended already ends
-// the path as Exhausted, and the search learns of it.
+// Every step starts here.  A negative budget or a stack that has reached
+// its floor ends the path as Exhausted, and the search learns of it.  (The
+// work bound is checked where steps are counted: matchNodes refuses every
+// step past it, and the other steps are reached only through matchNodes.)
 [[gnu::always_inline]] inline bool stepRefused(OlkMatchContext* ctx) {
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (ctx->recursionBudget >= 0 && here >= ctx->stackLimit && ctx->steps <= ctx->stepCeiling) return false;
+    if (ctx->recursionBudget >= 0 && here >= ctx->stackLimit) return false;
     return refuseStep(ctx, here);
 }
 

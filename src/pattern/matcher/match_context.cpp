@@ -90,8 +90,7 @@ int32_t clampedSlotCount(int32_t count) {
 }  // namespace
 
 bool refuseStep(OlkMatchContext* ctx, uintptr_t stackAddress) {
-    const bool mayGoOn = ctx->recursionBudget >= 0 && ctx->steps <= ctx->stepCeiling;
-    if (mayGoOn && ctx->stackFloorKnown == 0) {
+    if (ctx->recursionBudget >= 0 && ctx->stackFloorKnown == 0) {
         ctx->stackFloorKnown = 1;
         ctx->stackLimit = stackFloor(stackAddress, ctx->stackEntry);
         if (stackAddress >= ctx->stackLimit) return false;
@@ -119,9 +118,9 @@ void initMatchContext(OlkMatchContext* ctx, OlkPatternState* state, const uint8_
     ctx->stackEntry = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     ctx->stackLimit = below(ctx->stackEntry, kProvisionalDepth);
     ctx->stackFloorKnown = 0;
-    ctx->steps = 0;
-    ctx->stepCeiling = INT64_MAX;
-    ctx->attemptFirstStep = 0;
+    ctx->stepsLeft = INT64_MAX;
+    ctx->attemptAllowance = INT64_MAX;
+    ctx->stepsBefore = 0;
     ctx->matchLimit = header.matchLimit;
     beginWorkSegment(ctx, subjectStart);
     ctx->initialOptions = static_cast<uint32_t>(header.options);

@@ -48,13 +48,13 @@ struct OlkMatchContext {
     int32_t stackFloorKnown;
     uintptr_t stackEntry;  // the search's own frame, where its use of the stack begins
 
-    // The work bound (work_bound.h): steps taken in this search, the step
-    // count past which the running attempt is refused, the steps when that
-    // attempt began, the steps charged since the search or the previous
-    // match began, and where that was.
-    int64_t steps;
-    int64_t stepCeiling;
-    int64_t attemptFirstStep;
+    // The work bound (work_bound.h): the steps the running attempt may
+    // still take and its allowance when it began, the steps of the attempts
+    // before it, the steps charged since the search or the previous match
+    // began, and where that was.
+    int64_t stepsLeft;
+    int64_t attemptAllowance;
+    int64_t stepsBefore;
     int64_t chargedSteps;
     const uint8_t* segmentStart;
     int32_t matchLimit;

@@ -47,8 +47,9 @@ inline constexpr int64_t kFreeStepsPerAttempt = 4096;
 inline constexpr int64_t kStepsPerLimitUnit = 1000;
 inline constexpr int64_t kStepsPerCoveredByte = 16;
 
-// The step ceiling of a search that has ended: every further step is refused.
-inline constexpr int64_t kSearchEnded = -1;
+// The steps left to a search that has ended: every further step is
+// refused, and the loops that count in bulk never take it past INT64_MIN.
+inline constexpr int64_t kSearchEnded = INT64_MIN / 2;
 
 // Resets the account: the search starts, or a match was found at
 // segmentStart and the search goes on from there.
@@ -57,33 +58,49 @@ inline void beginWorkSegment(OlkMatchContext* ctx, const uint8_t* segmentStart) 
     ctx->segmentStart = segmentStart;
 }
 
-// Opens an attempt over a working text that ends at textEnd: its free
-// steps, then whatever the account has left.
-inline void beginAttemptWork(OlkMatchContext* ctx, const uint8_t* textEnd) {
-    if (ctx->stepCeiling == kSearchEnded) return;
-    const int64_t covered = textEnd > ctx->segmentStart ? textEnd - ctx->segmentStart : 0;
-    const int64_t bound = kStepsPerLimitUnit * ctx->matchLimit + kStepsPerCoveredByte * covered;
-    const int64_t left = bound > ctx->chargedSteps ? bound - ctx->chargedSteps : 0;
-    ctx->attemptFirstStep = ctx->steps;
-    ctx->stepCeiling = ctx->steps + kFreeStepsPerAttempt + left;
-}
-
-// Closes the attempt: its steps beyond the free ones go to the account.
-inline void endAttemptWork(OlkMatchContext* ctx) {
-    const int64_t used = ctx->steps - ctx->attemptFirstStep;
-    if (used > kFreeStepsPerAttempt) ctx->chargedSteps += used - kFreeStepsPerAttempt;
-}
-
-// Counts `rounds` loop rounds; the next step checks them against the ceiling.
-inline void countSteps(OlkMatchContext* ctx, int64_t rounds) { ctx->steps += rounds; }
-
 // The search's status is decided (the budget ran out, the guard fell or
 // the work bound was passed): no step runs any more.
 inline void endSearch(OlkMatchContext* ctx) {
     ctx->budgetRanOut = 1;
-    ctx->stepCeiling = kSearchEnded;
+    ctx->stepsBefore += ctx->attemptAllowance - ctx->stepsLeft;
+    ctx->attemptAllowance = kSearchEnded;
+    ctx->stepsLeft = kSearchEnded;
 }
 
-inline bool searchEnded(const OlkMatchContext* ctx) { return ctx->stepCeiling == kSearchEnded; }
+inline bool searchEnded(const OlkMatchContext* ctx) { return ctx->budgetRanOut != 0; }
+
+// Opens an attempt over a working text that ends at textEnd: its free
+// steps, then whatever the account has left.
+inline void beginAttemptWork(OlkMatchContext* ctx, const uint8_t* textEnd) {
+    if (searchEnded(ctx)) return;
+    const int64_t covered = textEnd > ctx->segmentStart ? textEnd - ctx->segmentStart : 0;
+    const int64_t bound = kStepsPerLimitUnit * ctx->matchLimit + kStepsPerCoveredByte * covered;
+    const int64_t left = bound > ctx->chargedSteps ? bound - ctx->chargedSteps : 0;
+    ctx->attemptAllowance = kFreeStepsPerAttempt + left;
+    ctx->stepsLeft = ctx->attemptAllowance;
+}
+
+// Steps the running attempt has taken (once the search has ended: the
+// steps refused since).
+inline int64_t attemptSteps(const OlkMatchContext* ctx) { return ctx->attemptAllowance - ctx->stepsLeft; }
+
+// Closes the attempt: its steps beyond the free ones go to the account.
+inline void endAttemptWork(OlkMatchContext* ctx) {
+    if (searchEnded(ctx)) return;
+    const int64_t used = attemptSteps(ctx);
+    if (used > kFreeStepsPerAttempt) ctx->chargedSteps += used - kFreeStepsPerAttempt;
+    ctx->stepsBefore += used;
+    ctx->attemptAllowance = ctx->stepsLeft;
+}
+
+// Steps taken in the search so far, up to where it ended.
+inline int64_t searchSteps(const OlkMatchContext* ctx) { return ctx->stepsBefore + attemptSteps(ctx); }
+
+// Counts `rounds` loop rounds; the next matchNodes entry sees them.
+inline void countSteps(OlkMatchContext* ctx, int64_t rounds) { ctx->stepsLeft -= rounds; }
+
+// Takes one step; false once the attempt has none left.  One decrement and
+// its sign, on the matcher's hottest path.
+[[gnu::always_inline]] inline bool takeStep(OlkMatchContext* ctx) { return --ctx->stepsLeft >= 0; }
 
 }  // namespace olk
