@@ -197,9 +197,24 @@ OlkResult olksConvertUTF_8u16u(const uint8_t* src, uint32_t* srcLen, uint16_t* d
 OlkResult olksConvertUTF_16u8u(const uint16_t* src, uint32_t* srcLen, uint8_t* dst, uint32_t* dstLen,
                                int32_t bigEndian);
 
-/* Regular expressions.  Size the object, allocate it, compile into it. */
+/* Regular expressions.  Size the object, allocate it, compile into it.  A
+ * failed compile leaves an object that every search refuses with
+ * olkResultNotPattern, as it refuses one whose header was corrupted.
+ * olksRegExpInit uses under 4 KiB of stack, and about 100 bytes more per
+ * level of group nesting inside a look-behind. */
 OlkResult olksRegExpGetSize(const char* pattern, int32_t* size);
 OlkResult olksRegExpInit(const char* pattern, const char* options, OlkPatternState* state, int32_t* errOffset);
+/* The match limit (default 10000) bounds both the depth of one matching
+ * path (a quarter of the limit in nested steps) and the total work of a
+ * search: past 4096 steps at each start position, a search may take
+ * 1000 x limit + 16 x (bytes from where it, or its previous match, began to
+ * the end of the text) steps.  Reaching either returns olkResultMatchLimit,
+ * after which *numSpans and the spans are undefined.
+ * Stack: a search uses up to 8 KiB below its caller before it learns where
+ * the thread's stack ends, and then recurses no closer than 8 KiB to that
+ * end; on a stack the thread library does not describe (ucontext, fibers,
+ * coroutines on heap stacks) it uses at most 32 KiB below its caller.  It
+ * returns olkResultMatchLimit rather than go deeper. */
 OlkResult olksRegExpSetMatchLimit(int32_t limit, OlkPatternState* state);
 /* 0: start positions step by bytes; 1 (default): by UTF-8 sequences. */
 OlkResult olksRegExpSetFormat(int32_t format, OlkPatternState* state);

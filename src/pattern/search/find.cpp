@@ -3,6 +3,7 @@
 #include "exports.h"
 #include "pattern/matcher/char_tests.h"
 #include "pattern/matcher/match_context.h"
+#include "pattern/pattern_check.h"
 #include "pattern/search/literals.h"
 #include "pattern/search/program_facts.h"
 #include "pattern/search/search.h"
@@ -216,7 +217,7 @@ OlkResult globalSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans, G
 OlkResult searchPatternWith(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,
                             int32_t* numSpans, GlobalSpans perMatch, bool startFilter) {
     if (*numSpans < 1) return olkResultSize;
-    if (state->header.marker != kPatternMarker) return olkResultNotPattern;
+    if (state->header.marker != kPatternMarker || !patternHeaderIsSound(state)) return olkResultNotPattern;
     SearchRun run;
     run.state = state;
     initMatchContext(&run.ctx, state, src);
