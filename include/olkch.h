@@ -24,6 +24,12 @@
 extern "C" {
 #endif
 
+/* The version of this header; olkchGetLibVersion() reports the same numbers
+ * for the library built from it (the build refuses others). */
+#define OLKCH_VERSION_MAJOR 1
+#define OLKCH_VERSION_MINOR 0
+#define OLKCH_VERSION_MICRO 0
+
 typedef int32_t OlkResult;
 
 enum {
