@@ -7,6 +7,8 @@ set(OLKCH_LICENSE "MIT")
 
 install(FILES ${PROJECT_SOURCE_DIR}/include/olkch.h ${PROJECT_SOURCE_DIR}/include/olkch.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/olkch DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        FILES_MATCHING PATTERN "*.hpp")
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/olkch)
 
 # olkch.hpp is C++20; a C program links the same target and is not affected.
