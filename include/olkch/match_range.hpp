@@ -142,7 +142,25 @@ public:
             } else {
                 resumeAt_ = s + static_cast<size_t>(whole(k - 1).len);
             }
+            preferAPlainStart();
             taken_ += take_ - next_;
+        }
+
+        // The search from the start of one of the batch's matches finds that
+        // match first, so the next batch may start there instead: at the
+        // latest one where the text before does not matter, if the place
+        // chosen above is not one (a batch searched from there keeps the
+        // pattern's own fast paths).
+        void preferAPlainStart() {
+            if (re_->resumeFormAt(subject_, resumeAt_, true) == Regex::Resume::Here) return;
+            for (size_t j = take_; j-- > next_ + 1;) {
+                const size_t start = startOf(j);
+                if (start == 0 || re_->resumeFormAt(subject_, start, true) != Regex::Resume::Here) continue;
+                take_ = j;
+                resumeAt_ = start;
+                skipEmptyAt_ = emptyAt(j - 1, start);  // shown already; found again first
+                return;
+            }
         }
 
         // At the end of the subject (or in an empty one) the search can find

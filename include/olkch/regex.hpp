@@ -343,9 +343,12 @@ private:
     Resume resumeFormAt(std::string_view subject, size_t at, bool exact) const {
         if (!before_.any()) return Resume::Here;
         if (before_.lookBehind) return Resume::FromStart;
-        // \b and \B see the text start as a non-word byte before.
+        // The text start looks like a non-word byte to \b and \B, and like a
+        // newline to a multi-line ^ (except at the very end).
         const auto before = static_cast<unsigned char>(subject[at - 1]);
-        if (!before_.startAssertions && !isWordByte(before)) return Resume::Here;
+        const bool caretAgrees = !before_.caret || (before_.caretMultiLine && before == '\n' && at < subject.size());
+        const bool boundariesAgree = !before_.wordBoundaries || !isWordByte(before);
+        if (!before_.textStart && caretAgrees && boundariesAgree) return Resume::Here;
         // From one byte before, the first start tried moves on by the length
         // of the character there: one byte, unless it may lead a longer one.
         if (exact && utf8() && before >= 0xC0) return Resume::FromStart;
@@ -361,7 +364,7 @@ private:
         : pattern_(pattern),
           letters_(withoutGlobal(letters)),
           options_(Options::fromLetters(letters).value_or(Options())),
-          before_(detail::textBefore(pattern)),
+          before_(detail::textBefore(pattern, letters)),
           scratch_(std::make_unique<detail::Scratch>(pattern_, letters_)) {}
 
     static std::string withoutGlobal(std::string_view letters) {

@@ -52,6 +52,7 @@ const char* const kPatterns[] = {
     ".*a",      ".+b",      "(?:.*)x",   "a|",       "\\C",        "b?",          "é|€",        "(a)(b)?",
     "\\ba",     "a\\b",     "\\Bb",      "^a",       "^",          "$",           "\\Aa|b",     "\\Ga|x",
     "(?<=a)b",  "(?<!a)b",  "(?<=é)a*",  "\\b",      "(?m)^\\w",   "(?m)^$",      "\\b\\w*",    "(?=b)|b",
+    "(?m)^a|(?-m:^b)",      "(?m:^)a",   "(?im)^a",  "^$",        "\\Qa^\\E\\b", "\\c\\\\bx",   "(?m)\\A\\w|^x",
 };
 
 class LazyRangeDifferential : public ::testing::TestWithParam<const char*> {};
@@ -85,12 +86,13 @@ INSTANTIATE_TEST_SUITE_P(Patterns, LazyRangeDifferential, ::testing::ValuesIn(kP
 TEST(CppRegexFindFrom, FindsTheFirstMatchStartingAtOrAfterTheOffset) {
     std::mt19937 rng(11);
     for (const char* pattern : kPatterns) {
-        const olk::Regex re(pattern);
+      for (const char* letters : {"", "m"}) {
+        const olk::Regex re(pattern, std::string_view(letters));
         if (std::string_view(pattern).find("(?<") != std::string_view::npos) continue;
         const auto slots = static_cast<int32_t>(re.groupCount() + 1);
         for (int round = 0; round < 4; ++round) {
             const std::string subject = randomText(rng, 60);
-            const std::vector<Spans> starts = olk_test::matchesAtEveryStart(pattern, "", subject, slots);
+            const std::vector<Spans> starts = olk_test::matchesAtEveryStart(pattern, letters, subject, slots);
             // The places a search steps through: the empty pattern matches at each.
             for (const Spans& boundary : olk_test::matchesAtEveryStart("", "", subject, 1)) {
                 const auto from = static_cast<size_t>(boundary[0].first);
@@ -107,6 +109,7 @@ TEST(CppRegexFindFrom, FindsTheFirstMatchStartingAtOrAfterTheOffset) {
                 }
             }
         }
+      }
     }
 }
 

@@ -63,4 +63,32 @@ TEST(CppThreads, OneConstRegexServesEightThreadsAtOnce) {
     }
 }
 
+// Each thread keeps the objects it used last, for a few patterns: more
+// patterns than that push objects back to their Regex, and a thread never
+// gets an object of a Regex that is gone, even one whose memory a new Regex
+// took over.
+std::string key(size_t i) { return std::string(1, 'k').append(std::to_string(i % 16)); }
+
+TEST(CppThreads, ObjectsKeptByThreadsBelongToTheirOwnRegex) {
+    const std::string subject = "k0 k1 k2 k3 k4 k5 k6 k7 k8 k9 k10 k11 k12 k13 k14 k15";
+    for (int generation = 0; generation < 3; ++generation) {
+        std::vector<olk::Regex> patterns;
+        for (size_t i = 0; i < 16; ++i)
+            patterns.emplace_back(std::string("\\b").append(key(i + static_cast<size_t>(generation))).append("\\b"));
+        std::vector<std::thread> threads;
+        std::vector<int> wrong(4, 0);
+        for (size_t t = 0; t < wrong.size(); ++t)
+            threads.emplace_back([&, t] {
+                for (int round = 0; round < 20; ++round)
+                    for (size_t i = 0; i < patterns.size(); ++i) {
+                        const auto m = patterns[i].find(subject);
+                        if (!m || m->str() != key(i + static_cast<size_t>(generation))) ++wrong[t];
+                        if (patterns[i].matches(subject).size() != 1) ++wrong[t];
+                    }
+            });
+        for (std::thread& thread : threads) thread.join();
+        for (int w : wrong) EXPECT_EQ(w, 0) << "generation " << generation;
+    }
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 // olkch/detail/scratch.hpp: the compiled objects behind an olk::Regex.
 //
 // A compiled pattern is also the working memory of the search that runs it,
-// so a Regex keeps a pool of compiled objects per form of its pattern and
-// lends one to each search for the time of the call: searches on different
-// threads never share one, and a thread that searches again reuses what an
-// earlier search gave back.
+// so each search of a Regex leases a compiled object of its own for the time
+// of the call: searches on different threads never share one.  After the
+// call the object stays with the thread (a few per thread, the least
+// recently used going back to the Regex's pool), so a thread that searches
+// again finds its own object without a lock and without moving 48 KB of
+// memory between processor caches.
 #pragma once
 
 #include <array>
@@ -38,23 +40,38 @@ inline constexpr size_t kFormCount = 6;
 // What a pattern reads before the place where a match attempt starts.  A
 // search that starts later than the subject start gets this much of the
 // text before it right only by looking at it.  The scan is conservative: a
-// "^" in a class or "\b" quoted with \Q counts too.
+// "^" in a class counts too.
 struct TextBefore {
-    bool startAssertions = false;  // ^ \A \G: true only at the subject start (^ also after a newline)
+    bool textStart = false;        // \A \G: only at the subject start
+    bool caret = false;            // ^: at the subject start, with "m" also after a newline
+    bool caretMultiLine = false;   // every ^ is multi-line: "m" or a leading "(?m)", never turned off
     bool wordBoundaries = false;   // \b \B: the byte before
     bool lookBehind = false;       // (?<= (?<!: any number of characters before
-    bool any() const noexcept { return startAssertions || wordBoundaries || lookBehind; }
+    bool any() const noexcept { return textStart || caret || wordBoundaries || lookBehind; }
 };
 
-inline TextBefore textBefore(std::string_view pattern) noexcept {
+// Whether an inline option group ("(?" and option letters) turns an option
+// off somewhere: "(?-m)", "(?i-m:".
+inline bool turnsAnOptionOff(std::string_view pattern) noexcept {
+    for (size_t at = pattern.find("(?"); at != std::string_view::npos; at = pattern.find("(?", at + 1)) {
+        for (size_t i = at + 2; i < pattern.size(); ++i) {
+            const char c = pattern[i];
+            if (c == '-') return true;
+            if (c != 'i' && c != 'm' && c != 's' && c != 'x') break;
+        }
+    }
+    return false;
+}
+
+inline TextBefore textBefore(std::string_view pattern, std::string_view letters) noexcept {
     TextBefore before;
     for (size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
-        if (c == '^') before.startAssertions = true;
+        if (c == '^') before.caret = true;
         if (c == '(' && pattern.substr(i + 1, 2) == "?<") before.lookBehind = true;
         if (c != '\\' || i + 1 == pattern.size()) continue;
         const char escaped = pattern[++i];
-        if (escaped == 'A' || escaped == 'G') before.startAssertions = true;
+        if (escaped == 'A' || escaped == 'G') before.textStart = true;
         if (escaped == 'b' || escaped == 'B') before.wordBoundaries = true;
         if (escaped == 'c') ++i;  // "\c" takes the next byte, whatever it is
         if (escaped == 'Q') {     // quoted text up to "\E" is literal
@@ -62,6 +79,8 @@ inline TextBefore textBefore(std::string_view pattern) noexcept {
             i = end == std::string_view::npos ? pattern.size() : end + 1;
         }
     }
+    const bool multiLine = letters.find('m') != std::string_view::npos || pattern.substr(0, 4) == "(?m)";
+    before.caretMultiLine = multiLine && !turnsAnOptionOff(pattern);
     return before;
 }
 
@@ -118,28 +137,101 @@ inline void applySettings(OlkPatternState* state, const Settings& settings) {
     if (settings.utf8) check(olksRegExpSetFormat(*settings.utf8 ? 1 : 0, state));
 }
 
-// The idle compiled objects of every form of one pattern.
+// Idle compiled objects of every form of one pattern, shared by threads.
+// The generation changes with the settings: older objects are not lent.
+struct Pool {
+    std::mutex mutex;
+    std::array<std::vector<PatternMemory>, kFormCount> idle;
+    std::atomic<uint64_t> generation{0};
+
+    // An object that cannot be kept (no memory for the list) is freed.
+    void keep(Form form, uint64_t objectGeneration, PatternMemory memory) noexcept {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (objectGeneration != generation.load(std::memory_order_relaxed)) return;
+        try {
+            idle[static_cast<size_t>(form)].push_back(std::move(memory));
+        } catch (...) {
+        }
+    }
+};
+
+// The objects a thread used last, so that a thread searching again gets
+// the object it had (still in its cache) without a lock.  An entry whose
+// pool is gone is freed; one pushed out goes back to its pool.
+class ThreadObjects {
+public:
+    PatternMemory take(const Pool* pool, Form form, uint64_t generation) noexcept {
+        for (Entry& e : entries_) {
+            if (e.key != pool || e.form != form || !e.memory) continue;
+            if (e.generation != generation || e.pool.expired()) {
+                e = Entry();
+                continue;
+            }
+            e.key = nullptr;
+            return std::move(e.memory);
+        }
+        return nullptr;
+    }
+
+    void put(const std::shared_ptr<Pool>& pool, Form form, uint64_t generation, PatternMemory memory) noexcept {
+        Entry* slot = &entries_[0];
+        for (Entry& e : entries_) {
+            if (!e.memory) {
+                slot = &e;
+                break;
+            }
+            if (e.used < slot->used) slot = &e;
+        }
+        if (slot->memory)
+            if (const std::shared_ptr<Pool> owner = slot->pool.lock())
+                owner->keep(slot->form, slot->generation, std::move(slot->memory));
+        *slot = Entry{pool, pool.get(), form, generation, ++clock_, std::move(memory)};
+    }
+
+    static ThreadObjects& mine() noexcept {
+        thread_local ThreadObjects objects;
+        return objects;
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<Pool> pool;
+        const Pool* key = nullptr;
+        Form form = Form::Plain;
+        uint64_t generation = 0;
+        uint64_t used = 0;
+        PatternMemory memory;
+    };
+    static constexpr size_t kEntries = 8;
+    std::array<Entry, kEntries> entries_{};
+    uint64_t clock_ = 0;
+};
+
+// The compiled objects of one pattern: each search leases one.
 class Scratch {
 public:
-    Scratch(std::string pattern, std::string letters) : pattern_(std::move(pattern)), letters_(std::move(letters)) {}
+    Scratch(std::string pattern, std::string letters)
+        : pattern_(std::move(pattern)), letters_(std::move(letters)), pool_(std::make_shared<Pool>()) {}
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
 
-    // One compiled object, the caller's alone until the lease ends.
+    // One compiled object, the caller's alone until the lease ends, when it
+    // goes to the thread's cache.
     class Lease {
     public:
-        Lease(const Scratch* owner, Form form, PatternMemory memory) noexcept
-            : owner_(owner), form_(form), memory_(std::move(memory)) {}
+        Lease(const Scratch* owner, Form form, uint64_t generation, PatternMemory memory) noexcept
+            : owner_(owner), form_(form), generation_(generation), memory_(std::move(memory)) {}
         Lease(Lease&& other) noexcept = default;
         Lease& operator=(Lease&&) = delete;
         ~Lease() {
-            if (memory_) owner_->giveBack(form_, std::move(memory_));
+            if (memory_) ThreadObjects::mine().put(owner_->pool_, form_, generation_, std::move(memory_));
         }
         OlkPatternState* state() const noexcept { return stateOf(memory_); }
 
     private:
         const Scratch* owner_;
         Form form_;
+        uint64_t generation_;
         PatternMemory memory_;
     };
 
@@ -150,40 +242,43 @@ public:
         const OlkResult result = compilePattern(pattern_, letters_, memory, errorOffset);
         if (result < 0) return result;
         applySettings(stateOf(memory), settings);
-        giveBack(Form::Plain, std::move(memory));
+        pool_->keep(Form::Plain, pool_->generation.load(), std::move(memory));
         return result;
     }
 
-    // An idle object of the form, or a new one.  Throws olk::Error when the
-    // form does not compile (only a wrapped form can fail, at the limits of
-    // groups and nesting).
+    // The thread's own object of the form, an idle one, or a new one.
+    // Throws olk::Error when the form does not compile (only a wrapped form
+    // can fail, at the limits of groups and nesting).
     Lease lease(Form form, const Settings& settings) const {
+        const uint64_t generation = pool_->generation.load(std::memory_order_relaxed);
+        if (PatternMemory mine = ThreadObjects::mine().take(pool_.get(), form, generation))
+            return Lease(this, form, generation, std::move(mine));
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            std::vector<PatternMemory>& idle = idle_[static_cast<size_t>(form)];
+            std::lock_guard<std::mutex> lock(pool_->mutex);
+            std::vector<PatternMemory>& idle = pool_->idle[static_cast<size_t>(form)];
             if (!idle.empty()) {
                 PatternMemory memory = std::move(idle.back());
                 idle.pop_back();
-                return Lease(this, form, std::move(memory));
+                return Lease(this, form, generation, std::move(memory));
             }
         }
         PatternMemory memory;
         const OlkResult result = compileForm(form, memory);
         if (result < 0) throw Error(static_cast<Status>(result));
         applySettings(stateOf(memory), settings);
-        return Lease(this, form, std::move(memory));
+        return Lease(this, form, generation, std::move(memory));
     }
 
     // Whether the form compiles; remembered after the first answer.
     bool compiles(Form form) const {
         const size_t index = static_cast<size_t>(form);
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::lock_guard<std::mutex> lock(pool_->mutex);
             if (known_[index]) return usable_[index];
         }
         PatternMemory memory;
         const bool usable = compileForm(form, memory) >= 0;
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(pool_->mutex);
         known_[index] = true;
         usable_[index] = usable;
         return usable;
@@ -199,14 +294,12 @@ public:
         return slots;
     }
 
-    // Drops the idle objects, so that later ones take new settings.
+    // Settings changed: no object compiled before is lent again.
     void clear() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (std::vector<PatternMemory>& idle : idle_) idle.clear();
+        std::lock_guard<std::mutex> lock(pool_->mutex);
+        pool_->generation.fetch_add(1);
+        for (std::vector<PatternMemory>& idle : pool_->idle) idle.clear();
     }
-
-    const std::string& pattern() const noexcept { return pattern_; }
-    const std::string& letters() const noexcept { return letters_; }
 
 private:
     OlkResult compileForm(Form form, PatternMemory& memory) const {
@@ -231,19 +324,9 @@ private:
         return result >= 0 && count > 0 ? count : kMostSlots;
     }
 
-    // An object that cannot be kept (no memory for the list) is freed.
-    void giveBack(Form form, PatternMemory memory) const noexcept {
-        std::lock_guard<std::mutex> lock(mutex_);
-        try {
-            idle_[static_cast<size_t>(form)].push_back(std::move(memory));
-        } catch (...) {
-        }
-    }
-
     std::string pattern_;
     std::string letters_;  // without "g"
-    mutable std::mutex mutex_;
-    mutable std::array<std::vector<PatternMemory>, kFormCount> idle_;
+    std::shared_ptr<Pool> pool_;
     mutable std::array<bool, kFormCount> known_{};
     mutable std::array<bool, kFormCount> usable_{};
     mutable std::atomic<int32_t> slots_{-1};
