@@ -4,7 +4,7 @@
 #include "block.h"
 
 #include "core_services.h"
-#include "kernels/block_avx2.h"
+#include "kernels/block_kernels.h"
 
 namespace olk {
 namespace {

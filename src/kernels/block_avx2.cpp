@@ -1,4 +1,4 @@
-#include "kernels/block_avx2.h"
+#include "kernels/block_kernels.h"
 
 #include <immintrin.h>
 
@@ -6,7 +6,7 @@
 
 #include "kernels/vector_io.h"
 
-namespace olk::kernels {
+namespace olk::kernels::avx2 {
 namespace {
 
 // Forward pieces by the bits of len, largest first (len below 2 * Largest).
@@ -69,43 +69,6 @@ inline void moveHalf(const uint8_t* src, uint8_t* dst) {
     __m256i a = load32(src), b = load32(src + 32);
     store32Aligned(dst, a);
     store32Aligned(dst + 32, b);
-}
-
-// Repeated string move of count elements of Width bytes, forward.  The asm
-// steps over the red zone before pushing the flags, clears the direction
-// flag for the move and restores the caller's flags afterwards.
-template <size_t Width>
-inline void repeatedStringMove(const uint8_t*& src, uint8_t*& dst, size_t count) {
-    if constexpr (Width == 8)
-        asm volatile("sub $128, %%rsp\n\tpushfq\n\tcld\n\trep movsq\n\tpopfq\n\tadd $128, %%rsp"
-                     : "+S"(src), "+D"(dst), "+c"(count)::"memory", "cc");
-    else if constexpr (Width == 4)
-        asm volatile("sub $128, %%rsp\n\tpushfq\n\tcld\n\trep movsl\n\tpopfq\n\tadd $128, %%rsp"
-                     : "+S"(src), "+D"(dst), "+c"(count)::"memory", "cc");
-    else if constexpr (Width == 2)
-        asm volatile("sub $128, %%rsp\n\tpushfq\n\tcld\n\trep movsw\n\tpopfq\n\tadd $128, %%rsp"
-                     : "+S"(src), "+D"(dst), "+c"(count)::"memory", "cc");
-    else
-        asm volatile("sub $128, %%rsp\n\tpushfq\n\tcld\n\trep movsb\n\tpopfq\n\tadd $128, %%rsp"
-                     : "+S"(src), "+D"(dst), "+c"(count)::"memory", "cc");
-}
-
-template <size_t Width>
-void stringMoveOfWidth(const uint8_t* src, uint8_t* dst, size_t len) {
-    if (Width >= 2 && (addr(dst) & 1)) {
-        copyPiece<1>(src++, dst++);
-        --len;
-    }
-    if (Width >= 4 && (addr(dst) & 2)) {
-        copyPiece<2>(src, dst);
-        src += 2, dst += 2, len -= 2;
-    }
-    if (Width >= 8 && (addr(dst) & 4)) {
-        copyPiece<4>(src, dst);
-        src += 4, dst += 4, len -= 4;
-    }
-    repeatedStringMove<Width>(src, dst, len / Width);
-    copyForwardByBits<4>(src, dst, len % Width);
 }
 
 // Fill helpers: the value broadcast to every width the stores use.
@@ -196,20 +159,6 @@ void backwardBlockCopy(const uint8_t* src, uint8_t* dst, size_t len) {
     const size_t head = len & 63;
     for (size_t end = len; end > head; end -= 64) moveHalf(src + end - 64, dst + end - 64);
     smallCopy(src, dst, head);
-}
-
-void stringMoveCopy(const uint8_t* src, uint8_t* dst, size_t len) {
-    const uintptr_t differing = addr(src) ^ addr(dst);
-    if (len < 8)
-        stringMoveOfWidth<1>(src, dst, len);
-    else if ((differing & 7) == 0)
-        stringMoveOfWidth<8>(src, dst, len);
-    else if ((differing & 3) == 0)
-        stringMoveOfWidth<4>(src, dst, len);
-    else if ((differing & 1) == 0)
-        stringMoveOfWidth<2>(src, dst, len);
-    else
-        stringMoveOfWidth<1>(src, dst, len);
 }
 
 void moveForwardPieces(const uint8_t* src, uint8_t* dst, size_t len) { copyForwardByBits<64>(src, dst, len); }
@@ -312,4 +261,4 @@ void nonTemporalFill(uint8_t value, uint8_t* dst, size_t len) {
     _mm_sfence();
 }
 
-}  // namespace olk::kernels
+}  // namespace olk::kernels::avx2

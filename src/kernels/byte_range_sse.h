@@ -1,10 +1,13 @@
 // The byte-range test with its offset, shared by the comparison and
-// case-mapping kernels.
+// case-mapping kernels: 16-byte lanes everywhere, 32-byte lanes in files
+// compiled for AVX2.
 #pragma once
 
 #include <immintrin.h>
 
 #include <cstdint>
+
+#include "kernels/target.h"
 
 namespace olk::kernels {
 
@@ -14,6 +17,13 @@ struct ByteRangeShift {
     uint8_t last;
     int8_t offset;
 };
+
+inline uint8_t applyShift(uint8_t byte, ByteRangeShift shift) {
+    const bool inRange = static_cast<uint8_t>(byte - shift.first) <= static_cast<uint8_t>(shift.last - shift.first);
+    return inRange ? static_cast<uint8_t>(byte + shift.offset) : byte;
+}
+
+inline namespace OLK_TARGET_NAMESPACE {
 
 // Precomputed lanes of a ByteRangeShift.  The range test is done as an
 // unsigned distance from first, which stays exact for every range,
@@ -36,9 +46,25 @@ inline __m128i applyShift(__m128i bytes, const RangeShiftLanes& lanes) {
     return _mm_add_epi8(bytes, _mm_and_si128(inRange, lanes.offset));
 }
 
-inline uint8_t applyShift(uint8_t byte, ByteRangeShift shift) {
-    const bool inRange = static_cast<uint8_t>(byte - shift.first) <= static_cast<uint8_t>(shift.last - shift.first);
-    return inRange ? static_cast<uint8_t>(byte + shift.offset) : byte;
+#if defined(__AVX2__)
+struct RangeShiftLanes32 {
+    __m256i first;
+    __m256i span;
+    __m256i offset;
+};
+
+inline RangeShiftLanes32 makeLanes32(ByteRangeShift shift) {
+    return {_mm256_set1_epi8(static_cast<char>(shift.first)),
+            _mm256_set1_epi8(static_cast<char>(shift.last - shift.first)),
+            _mm256_set1_epi8(static_cast<char>(shift.offset))};
 }
 
+inline __m256i applyShift(__m256i bytes, const RangeShiftLanes32& lanes) {
+    const __m256i distance = _mm256_sub_epi8(bytes, lanes.first);
+    const __m256i inRange = _mm256_cmpeq_epi8(_mm256_min_epu8(distance, lanes.span), distance);
+    return _mm256_add_epi8(bytes, _mm256_and_si256(inRange, lanes.offset));
+}
+#endif
+
+}  // namespace OLK_TARGET_NAMESPACE
 }  // namespace olk::kernels

@@ -72,7 +72,7 @@ int32_t firstByBroadcast(const uint8_t* src, int32_t len, const uint8_t* set, in
     const int32_t fullEnd = len & ~15;
     for (int32_t i = 0; i < fullEnd; i += 16) {
         unsigned lanes = members.memberLanes(src + i);
-        if (lanes != 0) return i + static_cast<int32_t>(_tzcnt_u32(lanes));
+        if (lanes != 0) return i + __builtin_ctz(lanes);
     }
     return firstInList(src, fullEnd, len, set, setLen);
 }
@@ -82,7 +82,7 @@ int32_t lastByBroadcast(const uint8_t* src, int32_t len, const uint8_t* set, int
     int32_t end = len;
     for (; end >= 16; end -= 16) {
         unsigned lanes = members.memberLanes(src + end - 16);
-        if (lanes != 0) return end - 16 + 31 - static_cast<int32_t>(_lzcnt_u32(lanes));
+        if (lanes != 0) return end - 16 + 31 - __builtin_clz(lanes);
     }
     return lastInList(src, 0, end, set, setLen);
 }

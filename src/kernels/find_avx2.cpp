@@ -1,4 +1,4 @@
-#include "kernels/find_avx2.h"
+#include "kernels/find.h"
 
 #include <immintrin.h>
 
@@ -8,7 +8,7 @@
 
 #include "kernels/vector_io.h"
 
-namespace olk::kernels {
+namespace olk::kernels::avx2 {
 namespace {
 
 inline uint32_t lowestBit(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(mask)); }
@@ -136,80 +136,23 @@ int32_t lastVerified(const uint8_t* src, size_t base, uint32_t candidates, const
 
 // ---- single byte --------------------------------------------------------
 
-// Forward steps of 64, 32, 16, 8 and 4 bytes, then single bytes.
-int32_t findByteInSteps(const uint8_t* src, size_t pos, size_t len, uint8_t value) {
-    const __m256i needle = _mm256_set1_epi8(static_cast<char>(value));
-    const __m128i needle16 = _mm256_castsi256_si128(needle);
-    for (; len - pos >= 64; pos += 64) {
-        const uint64_t mask = mask32(load32(src + pos), needle) |
-                              static_cast<uint64_t>(mask32(load32(src + pos + 32), needle)) << 32;
-        if (mask) return static_cast<int32_t>(pos + static_cast<size_t>(__builtin_ctzll(mask)));
-    }
-    if (len - pos >= 32) {
-        if (uint32_t mask = mask32(load32(src + pos), needle)) return static_cast<int32_t>(pos + lowestBit(mask));
-        pos += 32;
-    }
-    if (len - pos >= 16) {
-        if (uint32_t mask = mask16(load16(src + pos), needle16)) return static_cast<int32_t>(pos + lowestBit(mask));
-        pos += 16;
-    }
-    if (len - pos >= 8) {
-        if (uint32_t mask = mask16(load8(src + pos), needle16) & 0xFFu)
-            return static_cast<int32_t>(pos + lowestBit(mask));
-        pos += 8;
-    }
-    if (len - pos >= 4) {
-        if (uint32_t mask = mask16(load4(src + pos), needle16) & 0xFu)
-            return static_cast<int32_t>(pos + lowestBit(mask));
-        pos += 4;
-    }
-    for (; pos < len; ++pos)
-        if (src[pos] == value) return static_cast<int32_t>(pos);
-    return -1;
-}
+// From this length on the scan aligns and takes 128-byte blocks.
+constexpr size_t kForwardBlockFrom = 160;
+constexpr size_t kBackwardBlockFrom = 160;
 
-// Backward steps of 32, 16, 8 and 4 bytes ending at end, then single bytes.
-int32_t findByteReverseInSteps(const uint8_t* src, size_t end, uint8_t value) {
-    const __m128i needle = _mm_set1_epi8(static_cast<char>(value));
-    for (; end >= 32; end -= 32) {
-        const uint32_t mask = mask16(load16(src + end - 16), needle) << 16 | mask16(load16(src + end - 32), needle);
-        if (mask) return static_cast<int32_t>(end - 32 + highestBit(mask));
-    }
-    if (end >= 16) {
-        end -= 16;
-        if (uint32_t mask = mask16(load16(src + end), needle)) return static_cast<int32_t>(end + highestBit(mask));
-    }
-    if (end >= 8) {
-        end -= 8;
-        if (uint32_t mask = mask16(load8(src + end), needle) & 0xFFu)
-            return static_cast<int32_t>(end + highestBit(mask));
-    }
-    if (end >= 4) {
-        end -= 4;
-        if (uint32_t mask = mask16(load4(src + end), needle) & 0xFu)
-            return static_cast<int32_t>(end + highestBit(mask));
-    }
-    while (end > 0)
-        if (src[--end] == value) return static_cast<int32_t>(end);
-    return -1;
-}
-
-constexpr size_t kForwardBlockFrom = 159;
-constexpr size_t kBackwardBlockFrom = 79;
-constexpr size_t kForwardFilterFrom = 63;
-constexpr size_t kBackwardFilterFrom = 31;
+inline __m256i broadcast32(uint8_t value) { return _mm256_set1_epi8(static_cast<char>(value)); }
 
 }  // namespace
 
-int32_t findByte(const uint8_t* src, int32_t len, uint8_t value) {
+// len > 64: whole 32-byte vectors, the last one ending at the end; bytes it
+// shares with the vector before it held no match, so its lowest bit counts.
+int32_t findByteLong(const uint8_t* src, int32_t len, uint8_t value) {
     const size_t n = static_cast<size_t>(len);
+    const __m256i needle = broadcast32(value);
     size_t pos = 0;
     if (n >= kForwardBlockFrom) {
-        const __m256i needle = _mm256_set1_epi8(static_cast<char>(value));
-        if (size_t misalign = addr(src) & 31) {
-            if (uint32_t mask = mask32(load32(src), needle)) return static_cast<int32_t>(lowestBit(mask));
-            pos = 32 - misalign;
-        }
+        if (uint32_t mask = mask32(load32(src), needle)) return static_cast<int32_t>(lowestBit(mask));
+        pos = 32 - (addr(src) & 31);
         for (; n - pos >= 128; pos += 128) {
             const __m256i m0 = _mm256_cmpeq_epi8(load32Aligned(src + pos), needle);
             const __m256i m1 = _mm256_cmpeq_epi8(load32Aligned(src + pos + 32), needle);
@@ -217,39 +160,51 @@ int32_t findByte(const uint8_t* src, int32_t len, uint8_t value) {
             const __m256i m3 = _mm256_cmpeq_epi8(load32Aligned(src + pos + 96), needle);
             const __m256i any = _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3));
             if (_mm256_movemask_epi8(any) == 0) continue;
-            const __m256i parts[4] = {m0, m1, m2, m3};
-            for (size_t i = 0; i < 4; ++i)
-                if (uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(parts[i])))
-                    return static_cast<int32_t>(pos + 32 * i + lowestBit(mask));
+            const uint64_t low = static_cast<uint32_t>(_mm256_movemask_epi8(m0)) |
+                                 uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(m1))} << 32;
+            if (low) return static_cast<int32_t>(pos + static_cast<size_t>(__builtin_ctzll(low)));
+            const uint64_t high = static_cast<uint32_t>(_mm256_movemask_epi8(m2)) |
+                                  uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(m3))} << 32;
+            return static_cast<int32_t>(pos + 64 + static_cast<size_t>(__builtin_ctzll(high)));
         }
     }
-    return findByteInSteps(src, pos, n, value);
+    for (; n - pos > 32; pos += 32)
+        if (uint32_t mask = mask32(load32(src + pos), needle)) return static_cast<int32_t>(pos + lowestBit(mask));
+    if (uint32_t mask = mask32(load32(src + n - 32), needle)) return static_cast<int32_t>(n - 32 + lowestBit(mask));
+    return -1;
 }
 
-int32_t findByteReverse(const uint8_t* src, int32_t len, uint8_t value) {
+// The mirror image: vectors ending at the end first, the last one starting
+// at the start.
+int32_t findByteReverseLong(const uint8_t* src, int32_t len, uint8_t value) {
     size_t end = static_cast<size_t>(len);
+    const __m256i needle = broadcast32(value);
     if (end >= kBackwardBlockFrom) {
-        const __m128i needle = _mm_set1_epi8(static_cast<char>(value));
-        if (size_t misalign = addr(src + end) & 15) {
-            if (uint32_t mask = mask16(load16(src + end - 16), needle))
-                return static_cast<int32_t>(end - 16 + highestBit(mask));
-            end -= misalign;
-        }
-        for (; end >= 64; end -= 64) {
-            const uint8_t* block = src + end - 64;
-            const __m128i m0 = _mm_cmpeq_epi8(load16Aligned(block), needle);
-            const __m128i m1 = _mm_cmpeq_epi8(load16Aligned(block + 16), needle);
-            const __m128i m2 = _mm_cmpeq_epi8(load16Aligned(block + 32), needle);
-            const __m128i m3 = _mm_cmpeq_epi8(load16Aligned(block + 48), needle);
-            const __m128i any = _mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3));
-            if (_mm_testz_si128(any, any)) continue;
-            const __m128i parts[4] = {m0, m1, m2, m3};
-            for (size_t i = 4; i-- > 0;)
-                if (uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(parts[i])))
-                    return static_cast<int32_t>(end - 64 + 16 * i + highestBit(mask));
+        if (uint32_t mask = mask32(load32(src + end - 32), needle))
+            return static_cast<int32_t>(end - 32 + highestBit(mask));
+        const size_t misalign = addr(src + end) & 31;
+        end -= misalign != 0 ? misalign : 32;
+        for (; end >= 128; end -= 128) {
+            const uint8_t* block = src + end - 128;
+            const __m256i m0 = _mm256_cmpeq_epi8(load32Aligned(block), needle);
+            const __m256i m1 = _mm256_cmpeq_epi8(load32Aligned(block + 32), needle);
+            const __m256i m2 = _mm256_cmpeq_epi8(load32Aligned(block + 64), needle);
+            const __m256i m3 = _mm256_cmpeq_epi8(load32Aligned(block + 96), needle);
+            const __m256i any = _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3));
+            if (_mm256_movemask_epi8(any) == 0) continue;
+            const uint64_t high = static_cast<uint32_t>(_mm256_movemask_epi8(m2)) |
+                                  uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(m3))} << 32;
+            if (high) return static_cast<int32_t>(end - 64 + 63 - static_cast<size_t>(__builtin_clzll(high)));
+            const uint64_t low = static_cast<uint32_t>(_mm256_movemask_epi8(m0)) |
+                                 uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(m1))} << 32;
+            return static_cast<int32_t>(end - 128 + 63 - static_cast<size_t>(__builtin_clzll(low)));
         }
     }
-    return findByteReverseInSteps(src, end, value);
+    for (; end > 32; end -= 32)
+        if (uint32_t mask = mask32(load32(src + end - 32), needle))
+            return static_cast<int32_t>(end - 32 + highestBit(mask));
+    if (uint32_t mask = mask32(load32(src), needle)) return static_cast<int32_t>(highestBit(mask));
+    return -1;
 }
 
 namespace {
@@ -305,24 +260,24 @@ int32_t firstInSteps(const uint8_t* src, size_t pos, size_t positions, const For
     return -1;
 }
 
-// The backward vector filter: aligned blocks of 16 start positions below
+// The backward vector filter: aligned blocks of 32 start positions below
 // end, screened on the first and the last pattern byte, highest first.
 // Leaves end at the lowest whole block's start.
 int32_t lastInFilteredBlocks(const uint8_t* src, size_t& end, const BackwardVerifier& verify) {
     const size_t m = verify.len;
-    const __m128i first = _mm_set1_epi8(static_cast<char>(verify.pattern[0]));
-    const __m128i last = _mm_set1_epi8(static_cast<char>(verify.pattern[m - 1]));
-    if (size_t misalign = addr(src + end) & 15) {
-        const uint32_t above = ~lowBits(static_cast<uint32_t>(16 - misalign)) & 0xFFFFu;
-        const uint32_t candidates = mask16(load16(src + end - 16), first) & above;
-        if (int32_t found = lastVerified(src, end - 16, candidates, verify); found >= 0) return found;
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(verify.pattern[0]));
+    const __m256i last = _mm256_set1_epi8(static_cast<char>(verify.pattern[m - 1]));
+    if (size_t misalign = addr(src + end) & 31) {
+        const uint32_t above = ~lowBits(static_cast<uint32_t>(32 - misalign));
+        const uint32_t candidates = mask32(load32(src + end - 32), first) & above;
+        if (int32_t found = lastVerified(src, end - 32, candidates, verify); found >= 0) return found;
         end -= misalign;
     }
-    for (; end >= 16; end -= 16) {
+    for (; end >= 32; end -= 32) {
         const uint32_t candidates =
-            mask16(load16Aligned(src + end - 16), first) & mask16(load16(src + end - 16 + m - 1), last);
+            mask32(load32Aligned(src + end - 32), first) & mask32(load32(src + end - 32 + m - 1), last);
         if (candidates == 0) continue;
-        if (int32_t found = lastVerified(src, end - 16, candidates, verify); found >= 0) return found;
+        if (int32_t found = lastVerified(src, end - 32, candidates, verify); found >= 0) return found;
     }
     return -1;
 }
@@ -332,7 +287,7 @@ int32_t lastInFilteredBlocks(const uint8_t* src, size_t& end, const BackwardVeri
 int32_t lastInSteps(const uint8_t* src, size_t end, const BackwardVerifier& verify) {
     const uint8_t head = verify.pattern[0];
     const __m128i first = _mm_set1_epi8(static_cast<char>(head));
-    if (end >= 16) {
+    while (end >= 16) {
         end -= 16;
         if (int32_t found = lastVerified(src, end, mask16(load16(src + end), first), verify); found >= 0)
             return found;
@@ -353,6 +308,10 @@ int32_t lastInSteps(const uint8_t* src, size_t end, const BackwardVerifier& veri
     }
     return -1;
 }
+
+// From these numbers of start positions on, the searches filter aligned blocks.
+constexpr size_t kForwardFilterFrom = 63;
+constexpr size_t kBackwardFilterFrom = 63;
 
 }  // namespace
 
@@ -404,8 +363,8 @@ struct ValueOrZeroStops {
 
 inline uint32_t movemask(__m256i v) { return static_cast<uint32_t>(_mm256_movemask_epi8(v)); }
 
-// Offset from text of the first stop byte; INT32_MAX or more when none lies
-// before that offset.
+// Offset from text of the first stop byte; above INT32_MAX when none lies at
+// or before that offset.
 template <class Stops>
 size_t firstStop(const uint8_t* text, const Stops& stops) {
     const uint8_t* block = reinterpret_cast<const uint8_t*>(addr(text) & ~uintptr_t(31));
@@ -414,7 +373,7 @@ size_t firstStop(const uint8_t* text, const Stops& stops) {
     size_t counted = 32 - skipped;
     for (; (addr(text + counted) & 127) != 0; counted += 32)
         if (uint32_t mask = movemask(stops(text + counted))) return counted + lowestBit(mask);
-    for (; counted < static_cast<size_t>(INT32_MAX); counted += 128) {
+    for (; counted <= static_cast<size_t>(INT32_MAX); counted += 128) {
         const __m256i parts[4] = {stops(text + counted), stops(text + counted + 32), stops(text + counted + 64),
                                   stops(text + counted + 96)};
         const __m256i any = _mm256_or_si256(_mm256_or_si256(parts[0], parts[1]), _mm256_or_si256(parts[2], parts[3]));
@@ -427,13 +386,12 @@ size_t firstStop(const uint8_t* text, const Stops& stops) {
 }  // namespace
 
 int32_t zeroTerminatedLength(const uint8_t* text) {
-    const size_t length = firstStop(text, ZeroStops{});
-    return length < static_cast<size_t>(INT32_MAX) ? static_cast<int32_t>(length) : INT32_MAX;
+    return lengthFromStop(firstStop(text, ZeroStops{}));
 }
 
 int32_t findByteBeforeZero(const uint8_t* text, uint8_t value) {
     const size_t at = firstStop(text, ValueOrZeroStops{_mm256_set1_epi8(static_cast<char>(value))});
-    return at < static_cast<size_t>(INT32_MAX) && text[at] == value ? static_cast<int32_t>(at) : -1;
+    return indexFromStop(text, at);
 }
 
-}  // namespace olk::kernels
+}  // namespace olk::kernels::avx2

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernels/target.h"
 #include "kernels/vector_io.h"
 
 namespace olk::kernels {
+inline namespace OLK_TARGET_NAMESPACE {
 
 // Byte-shuffle controls (a control byte with its top bit set yields zero).
 // The 16 bytes at offset 16 - r bring the last r lanes of a vector down to
@@ -60,4 +62,5 @@ inline __m128i loadPartial(const uint8_t* p, int n) {
 // A chunk of a set: 16 bytes loaded directly, fewer assembled piecewise.
 inline __m128i loadChunk(const uint8_t* p, int n) { return n >= 16 ? load16(p) : loadPartial(p, n); }
 
+}  // namespace OLK_TARGET_NAMESPACE
 }  // namespace olk::kernels

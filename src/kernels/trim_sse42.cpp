@@ -54,11 +54,11 @@ struct LongSet {
     }
     int firstKept(__m128i block, int blockLen) const {
         const unsigned lanes = keptLanes(block, blockLen);
-        return lanes != 0 ? static_cast<int>(_tzcnt_u32(lanes)) : kNoLane;
+        return lanes != 0 ? __builtin_ctz(lanes) : kNoLane;
     }
     int lastKept(__m128i block, int blockLen) const {
         const unsigned lanes = keptLanes(block, blockLen);
-        return lanes != 0 ? 31 - static_cast<int>(_lzcnt_u32(lanes)) : kNoLane;
+        return lanes != 0 ? 31 - __builtin_clz(lanes) : kNoLane;
     }
 };
 

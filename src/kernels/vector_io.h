@@ -1,7 +1,7 @@
 // Loads, stores and piece copies of the kernels, named by width in bytes.
 // The 8- and 4-byte vector forms touch only the low lanes of a 128-bit
 // register (the lanes above read as zero), so they never reach past their
-// piece.
+// piece.  The 32-byte forms exist only in files compiled for AVX2.
 #pragma once
 
 #include <immintrin.h>
@@ -10,14 +10,19 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernels/target.h"
+
 namespace olk::kernels {
+inline namespace OLK_TARGET_NAMESPACE {
 
 inline uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
+#if defined(__AVX2__)
 inline __m256i load32(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 inline __m256i load32Aligned(const uint8_t* p) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(p)); }
 inline void store32(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 inline void store32Aligned(uint8_t* p, __m256i v) { _mm256_store_si256(reinterpret_cast<__m256i*>(p), v); }
+#endif
 
 inline __m128i load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline __m128i load16Aligned(const uint8_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -46,18 +51,16 @@ inline void store4(uint8_t* p, __m128i v) {
 // own source: the overlap-safe moves are built from such pieces.
 template <size_t N>
 inline void copyPiece(const uint8_t* src, uint8_t* dst) {
-    if constexpr (N == 128) {
-        __m256i a = load32(src), b = load32(src + 32), c = load32(src + 64), d = load32(src + 96);
-        store32(dst, a);
-        store32(dst + 32, b);
-        store32(dst + 64, c);
-        store32(dst + 96, d);
-    } else if constexpr (N == 64) {
-        __m256i a = load32(src), b = load32(src + 32);
-        store32(dst, a);
-        store32(dst + 32, b);
-    } else if constexpr (N == 32) {
-        store32(dst, load32(src));
+    if constexpr (N >= 32) {
+#if defined(__AVX2__)
+        __m256i part[N / 32];
+        for (size_t i = 0; i < N / 32; ++i) part[i] = load32(src + 32 * i);
+        for (size_t i = 0; i < N / 32; ++i) store32(dst + 32 * i, part[i]);
+#else
+        __m128i part[N / 16];
+        for (size_t i = 0; i < N / 16; ++i) part[i] = load16(src + 16 * i);
+        for (size_t i = 0; i < N / 16; ++i) store16(dst + 16 * i, part[i]);
+#endif
     } else if constexpr (N == 16) {
         store16(dst, load16(src));
     } else {
@@ -68,4 +71,5 @@ inline void copyPiece(const uint8_t* src, uint8_t* dst) {
     }
 }
 
+}  // namespace OLK_TARGET_NAMESPACE
 }  // namespace olk::kernels

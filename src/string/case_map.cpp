@@ -1,6 +1,6 @@
 // Validating entries of Latin case mapping and byte replacement.
 #include "exports.h"
-#include "kernels/case_sse.h"
+#include "kernels/byte_map.h"
 
 namespace olk {
 namespace {
@@ -22,13 +22,13 @@ OlkResult checkInPlace(const uint8_t* str, int32_t len) {
 
 OlkResult mapCopy(const uint8_t* src, uint8_t* dst, int32_t len, kernels::ByteRangeShift shift) {
     if (OlkResult status = checkCopy(src, dst, len); status != olkResultOk) return status;
-    kernels::shiftRangeCopy(src, dst, len, shift);
+    kernels::shiftRange(src, dst, len, shift);
     return olkResultOk;
 }
 
 OlkResult mapInPlace(uint8_t* str, int32_t len, kernels::ByteRangeShift shift) {
     if (OlkResult status = checkInPlace(str, len); status != olkResultOk) return status;
-    kernels::shiftRangeInPlace(str, len, shift);
+    kernels::shiftRange(str, str, len, shift);
     return olkResultOk;
 }
 

@@ -1,6 +1,6 @@
 // Validating entries of the comparisons of two strings of one length.
 #include "exports.h"
-#include "kernels/compare_sse.h"
+#include "kernels/compare.h"
 
 namespace olk {
 namespace {

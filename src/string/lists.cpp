@@ -6,6 +6,7 @@
 
 #include "block.h"
 #include "exports.h"
+#include "search_direct.h"
 
 namespace olk {
 namespace {
@@ -34,8 +35,7 @@ OlkResult joinList(const uint8_t* const* srcs, const int32_t* lens, int32_t coun
 // Length of the field at the start of [p, p + remaining): up to the next
 // delimiter, or everything when there is none.
 int32_t fieldLength(const uint8_t* p, int32_t remaining, uint8_t delim) {
-    int32_t index = -1;
-    olksFindC_8u(p, remaining, delim, &index);
+    const int32_t index = search_direct::firstByte(p, remaining, delim);
     return index < 0 ? remaining : index;
 }
 

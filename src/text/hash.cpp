@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "exports.h"
-#include "kernels/hash_avx2.h"
+#include "kernels/hash.h"
 
 namespace {
 

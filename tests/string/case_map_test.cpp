@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernels/case_sse.h"
+#include "kernels/byte_map.h"
 #include "olkch.h"
 #include "support/guarded_buffer.h"
 
@@ -124,7 +124,7 @@ TEST(CaseMap, ShiftKernelHonoursAnyRange) {
     uint8_t all[256], out[256];
     for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(i);
     for (const auto& shift : shifts) {
-        olk::kernels::shiftRangeCopy(all, out, 256, shift);
+        olk::kernels::shiftRange(all, out, 256, shift);
         for (int i = 0; i < 256; ++i) {
             const bool inRange = i >= shift.first && i <= shift.last;
             ASSERT_EQ(out[i], static_cast<uint8_t>(inRange ? i + shift.offset : i))

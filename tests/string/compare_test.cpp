@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernels/compare_sse.h"
+#include "kernels/compare.h"
 #include "olkch.h"
 #include "support/guarded_buffer.h"
 

@@ -1,11 +1,11 @@
 // The step h = (h << 1) ^ c unrolls to the XOR of c(i) << (n - 1 - i); a byte
 // more than 31 positions before the end is shifted out of the 32-bit result,
 // so only the last 32 bytes of a long string matter.
-#include "kernels/hash_avx2.h"
+#include "kernels/hash.h"
 
 #include <immintrin.h>
 
-namespace olk::kernels {
+namespace olk::kernels::portable {
 namespace {
 
 // XOR of p[i] << (width - 1 - i): the step formula over one piece.  The terms
@@ -59,4 +59,4 @@ uint32_t shiftXorHashBytes(const uint8_t* src, uint32_t len) {
     return hashShortString(src, len);
 }
 
-}  // namespace olk::kernels
+}  // namespace olk::kernels::portable
