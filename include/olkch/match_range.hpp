@@ -21,7 +21,7 @@ namespace olk {
 /// subject, with only the first five it searches from one byte before, and
 /// with look-behind (which may look any distance back) it searches the
 /// whole subject again with room for every match so far.
-class MatchRange : public std::ranges::view_interface<MatchRange> {
+class MatchRange : public std::ranges::view_base {
 public:
     class iterator {
     public:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,16 +42,20 @@ inline Span spanIn(std::string_view subject, const OlkMatchSpan& s) {
 }
 
 // Every match of one global search of the whole subject, every slot of
-// each (the whole match first): the replacement reports them so.
-inline std::vector<Spans> globalMatches(const std::string& pattern, const std::string& letters,
-                                        std::string_view subject, int32_t slots, int32_t textFormat = 1) {
+// each (the whole match first): the replacement reports them so.  nullopt
+// when the search fails (the match limit).
+inline std::optional<std::vector<Spans>> globalMatches(const std::string& pattern, const std::string& letters,
+                                                       std::string_view subject, int32_t slots,
+                                                       int32_t textFormat = 1) {
     CPattern re(pattern, letters + "g", textFormat);
+    if (!re.compiles()) return std::nullopt;
     std::vector<Spans> all;
     if (subject.empty()) {
         CPattern single(pattern, letters, textFormat);
         std::vector<OlkMatchSpan> spans(static_cast<size_t>(slots));
         int32_t count = slots;
-        olksRegExpFind_8u(reinterpret_cast<const uint8_t*>(""), 0, single.state(), spans.data(), &count);
+        if (olksRegExpFind_8u(reinterpret_cast<const uint8_t*>(""), 0, single.state(), spans.data(), &count) < 0)
+            return std::nullopt;
         if (count > 0) {
             Spans one;
             for (int32_t i = 0; i < count; ++i) one.push_back(spanIn("", spans[static_cast<size_t>(i)]));
@@ -64,8 +69,9 @@ inline std::vector<Spans> globalMatches(const std::string& pattern, const std::s
     std::vector<OlkMatchSpan> spans(static_cast<size_t>(slots) * (subject.size() + 2) * 2);
     int32_t consumed = static_cast<int32_t>(subject.size()), written = 1, count = static_cast<int32_t>(spans.size());
     uint8_t scratch;
-    olksRegExpReplace_8u(reinterpret_cast<const uint8_t*>(subject.data()), &consumed, &scratch, &written, spans.data(),
-                         &count, re.state(), noItems);
+    if (olksRegExpReplace_8u(reinterpret_cast<const uint8_t*>(subject.data()), &consumed, &scratch, &written,
+                             spans.data(), &count, re.state(), noItems) < 0)
+        return std::nullopt;
     for (int32_t m = 0; m + slots <= count; m += slots) {
         Spans one;
         for (int32_t i = 0; i < slots; ++i) one.push_back(spanIn(subject, spans[static_cast<size_t>(m + i)]));
@@ -78,11 +84,16 @@ inline std::vector<Spans> globalMatches(const std::string& pattern, const std::s
 // match: one global search of "(?=(?:P)())", whose empty matches stand at
 // each such place with the lookahead's groups, the last of them marking
 // where the match ends.  The whole subject is the context of each.
-inline std::vector<Spans> matchesAtEveryStart(const std::string& pattern, const std::string& letters,
-                                              std::string_view subject, int32_t slots) {
-    const std::vector<Spans> marks = globalMatches("(?=(?:" + pattern + ")())", letters, subject, slots + 1);
+inline std::optional<std::vector<Spans>> matchesAtEveryStart(const std::string& pattern, const std::string& letters,
+                                                             std::string_view subject, int32_t slots,
+                                                             int32_t textFormat = 1) {
+    // "\\E" ends a quote the pattern leaves open, the newline a comment.
+    std::optional<std::vector<Spans>> marks =
+        globalMatches("(?=(?:" + pattern + "\\E)())", letters, subject, slots + 1, textFormat);
+    if (!marks) marks = globalMatches("(?=(?:" + pattern + "\n\\E)())", letters, subject, slots + 1, textFormat);
+    if (!marks) return std::nullopt;
     std::vector<Spans> all;
-    for (const Spans& mark : marks) {
+    for (const Spans& mark : *marks) {
         Spans one = mark;
         one[0].second = mark.back().first - mark[0].first;  // the whole match runs to the end marker
         one.pop_back();

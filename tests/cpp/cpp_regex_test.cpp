@@ -67,7 +67,7 @@ TEST_P(LazyRangeDifferential, GivesTheMatchesOfOneWholeSubjectSearch) {
             const auto slots = static_cast<int32_t>(re.groupCount() + 1);
             for (size_t length : {0, 1, 2, 7, 40, 300}) {
                 const std::string subject = randomText(rng, length);
-                const std::vector<Spans> expected = olk_test::globalMatches(pattern, letters, subject, slots);
+                const std::vector<Spans> expected = olk_test::globalMatches(pattern, letters, subject, slots).value();
                 std::vector<Spans> lazy;
                 for (const olk::Match& m : re.matchesIn(subject)) lazy.push_back(spansOf(m));
                 std::vector<Spans> eager;
@@ -92,9 +92,10 @@ TEST(CppRegexFindFrom, FindsTheFirstMatchStartingAtOrAfterTheOffset) {
         const auto slots = static_cast<int32_t>(re.groupCount() + 1);
         for (int round = 0; round < 4; ++round) {
             const std::string subject = randomText(rng, 60);
-            const std::vector<Spans> starts = olk_test::matchesAtEveryStart(pattern, letters, subject, slots);
+            const std::vector<Spans> starts = olk_test::matchesAtEveryStart(pattern, letters, subject, slots).value();
             // The places a search steps through: the empty pattern matches at each.
-            for (const Spans& boundary : olk_test::matchesAtEveryStart("", "", subject, 1)) {
+            const std::vector<Spans> boundaries = olk_test::matchesAtEveryStart("", "", subject, 1).value();
+            for (const Spans& boundary : boundaries) {
                 const auto from = static_cast<size_t>(boundary[0].first);
                 std::optional<Spans> expected;
                 for (const Spans& s : starts)
