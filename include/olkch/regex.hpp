@@ -170,10 +170,12 @@ class MatchRange;
 /// A compiled regular expression.
 ///
 /// Every const member may be called from any number of threads at once:
-/// each search borrows a compiled object of its own from the Regex for the
-/// time of the call (a compiled object is the search's working memory), and
-/// the Regex keeps what searches give back for the next ones.  The setters
-/// are the only members that change a Regex.
+/// each search borrows a compiled object of its own for the time of the
+/// call (a compiled object is the search's working memory), which then stays
+/// with the calling thread for its next search (see README: what costs
+/// what).  The setters
+/// are the only members that change a Regex.  A moved-from Regex may only
+/// be assigned to or destroyed.
 class Regex {
 public:
     /// Compiles pattern; throws olk::Error with the status and the byte
