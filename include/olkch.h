@@ -24,10 +24,11 @@
  * up to U+10FFFF in 1 to 4 bytes (encoded surrogates ED A0 80..ED BF BF
  * included).  Anything else is malformed: a continuation byte 80..BF out of
  * place, an overlong form (C0, C1, E0 80..9F, F0 80..8F), a value above
- * U+10FFFF (F4 90..BF), a lead F5..FF, and a sequence cut short by a byte
- * that does not continue it or by the end of the text.  Each byte of a
- * malformed sequence is then a character of its own whose code point is the
- * byte's value (U+0080..U+00FF), and reading goes on at the next byte.
+ * U+10FFFF (F4 90..BF), a lead F5..FF (the 5- and 6-byte forms among
+ * them), and a sequence cut short by a byte that does not continue it or by
+ * the end of the text.  Each byte of a malformed sequence is then a
+ * character of its own whose code point is the byte's value
+ * (U+0080..U+00FF), and reading goes on at the next byte.
  */
 #ifndef OLKCH_H
 #define OLKCH_H
@@ -233,13 +234,14 @@ OlkResult olksHashMSCS_16u32u(const uint16_t* src, int32_t len, uint32_t* hash);
 /** @name UTF conversion
  * *srcLen in: elements available, out: consumed; *dstLen in: capacity, out:
  * written.  bigEndian 0 means little-endian UTF-16.  Never fails on
- * malformed input: a malformed UTF-8 byte becomes the unit U+0080..U+00FF of
- * its value (see UTF-8 reading above), an unpaired surrogate is encoded on
- * its own.  A sequence or pair is converted whole or not at all, so a
- * conversion that stops at a full destination continues correctly from the
- * consumed position; a sequence cut by the end of the source is converted
- * byte by byte, not kept for the next call.  Destination elements past the
- * written count (within the capacity) may be used as scratch space. */
+ * malformed input: UTF-8 is read by the rule above, and every byte that is
+ * not part of a character converts by itself to U+0080..U+00FF; a UTF-16
+ * unit that is not half of a pair converts to its own 3-byte form.  Stops
+ * cleanly when the destination is full, before a sequence or surrogate pair
+ * that does not fit, so a conversion continues correctly from the consumed
+ * position; a sequence cut by the end of the source is converted byte by
+ * byte, not kept for the next call.  Destination elements past the written
+ * count (within the capacity) may be used as scratch space. */
 /** @{ */
 OlkResult olksConvertUTF_8u16u(const uint8_t* src, uint32_t* srcLen, uint16_t* dst, uint32_t* dstLen,
                                int32_t bigEndian);
