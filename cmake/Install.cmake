@@ -1,9 +1,20 @@
 # Install rules: headers, both shared libraries with their SONAME links, a
-# CMake package (find_package(olkch CONFIG) -> olkch::olkch) and olkch.pc.
+# CMake package (find_package(olkch CONFIG) -> olkch::olkch), olkch.pc and
+# the license.
 include(CMakePackageConfigHelpers)
+
+set(OLKCH_LICENSE "MIT")
 
 install(FILES ${PROJECT_SOURCE_DIR}/include/olkch.h ${PROJECT_SOURCE_DIR}/include/olkch.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/olkch DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        FILES_MATCHING PATTERN "*.hpp")
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/olkch)
+
+# olkch.hpp is C++20; a C program links the same target and is not affected.
+target_compile_features(olkch INTERFACE cxx_std_20)
+set_target_properties(olkch PROPERTIES OLKCH_LICENSE "${OLKCH_LICENSE}" EXPORT_PROPERTIES OLKCH_LICENSE)
+
 # The core library is loaded beside olkch; its stand-in installs with it.
 install(TARGETS olkch olkcore EXPORT olkchTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -15,6 +15,15 @@ foreach(number OLKCH_VERSION_MAJOR OLKCH_VERSION_MINOR OLKCH_VERSION_MICRO OLKCH
     message(FATAL_ERROR "${number} must be a non-negative decimal number")
   endif()
 endforeach()
+# The header's version macros and the record must tell the same version.
+foreach(part MAJOR MINOR MICRO)
+  if(NOT OLKCH_VERSION_${part} EQUAL OLKCH_HEADER_VERSION_${part})
+    message(FATAL_ERROR "OLKCH_VERSION_${part} is ${OLKCH_VERSION_${part}}, but include/olkch.h says "
+                        "${OLKCH_HEADER_VERSION_${part}}; the version is changed in the header (a build directory "
+                        "configured before keeps the old setting: pass -DOLKCH_VERSION_${part}="
+                        "${OLKCH_HEADER_VERSION_${part}} or start a new one)")
+  endif()
+endforeach()
 
 if(OLKCH_BUILD_DATE)
   set(build_date "${OLKCH_BUILD_DATE}")

@@ -3,8 +3,9 @@
 // lengths beyond the source or the destination.
 //
 // Input layout: byte 0 option bits, byte 1 span capacity, byte 2
-// destination capacity, byte 3 match limit (x 64), then the pattern and the
-// format, each ended by a zero byte, then the source.
+// destination capacity, byte 3 match limit (x 16, so the work bound fits
+// the fuzz step's time-out), then the pattern and the format, each ended
+// by a zero byte, then the source.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (olksRegExpInit(pattern.data(), olkfuzz::optionLetters(data[0], options), state, &errorOffset) != olkResultOk) return 0;
     if (olksRegExpReplaceInit(formatText.data(), format) != olkResultOk) return 0;
     olksRegExpSetFormat((data[0] >> 5) & 1, state);
-    olksRegExpSetMatchLimit(data[3] * 64, state);
+    olksRegExpSetMatchLimit(data[3] * 16, state);
     const int32_t spanCapacity = 1 + data[1] % 16;
     const int32_t capacity = 1 + data[2];
     std::vector<OlkMatchSpan> spans(static_cast<size_t>(spanCapacity));

@@ -4,7 +4,9 @@
 // it reports.
 //
 // Input layout: byte 0 option bits, byte 1 span capacity, byte 2 match
-// limit (x 64), then the pattern up to the first zero byte, then the subject.
+// limit (x 16), then the pattern up to the first zero byte, then the subject.
+// The limits stay below 4096 so that the work bound of the two searches an
+// input makes fits the fuzz step's time-out, instrumented as they are.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +29,7 @@ OlkPatternState* compileInput(const uint8_t* data, const char* patternText, std:
     if (olksRegExpInit(patternText, olkfuzz::optionLetters(data[0], options), state, &errorOffset) != olkResultOk)
         return nullptr;
     olksRegExpSetFormat((data[0] >> 5) & 1, state);
-    olksRegExpSetMatchLimit(data[2] * 64, state);
+    olksRegExpSetMatchLimit(data[2] * 16, state);
     return state;
 }
 

@@ -22,7 +22,7 @@ std::vector<int32_t> forwardBoundaries(const uint8_t* text, int32_t start, int32
 }
 
 TEST(PreviousCharLength, AgreesWithTheForwardWalkOverEveryShortString) {
-    const uint8_t alphabet[] = {'a', 0x80, 0xA9, 0xC3, 0xE2, 0xF0, 0xF8, 0xFC, 0xFF};
+    const uint8_t alphabet[] = {'a', 0x80, 0x90, 0xC3, 0xE2, 0xF0, 0xF4, 0xF8, 0xFF};
     constexpr int kAlphabet = sizeof(alphabet);
     constexpr int kLength = 6;
     uint8_t text[kLength];
@@ -42,10 +42,13 @@ TEST(PreviousCharLength, AgreesWithTheForwardWalkOverEveryShortString) {
 }
 
 TEST(PreviousCharLength, ReadsNothingOutsideTheRunAndTheSubject) {
-    // A five-byte form whose last continuation byte is the subject's end.
-    const uint8_t text[] = {0xF8, 0x88, 0x80, 0x80, 0x80};
-    EXPECT_EQ(olk::previousCharLength(text, text + 5, text + 5), 5);
-    EXPECT_EQ(olk::previousCharLength(text + 2, text + 5, text + 5), 1);
+    // A four-byte sequence whose last continuation byte is the subject's end.
+    const uint8_t text[] = {0xF0, 0x9F, 0x98, 0x80};
+    EXPECT_EQ(olk::previousCharLength(text, text + 4, text + 4), 4);
+    EXPECT_EQ(olk::previousCharLength(text + 2, text + 4, text + 4), 1);
+    // A five-byte form is five malformed bytes.
+    const uint8_t fiveBytes[] = {0xF8, 0x88, 0x80, 0x80, 0x80};
+    EXPECT_EQ(olk::previousCharLength(fiveBytes, fiveBytes + 5, fiveBytes + 5), 1);
 }
 
 // Characters that start clusters and marks that extend them.

@@ -12,6 +12,7 @@
 
 #include "exports.h"
 #include "pattern/matcher/match_context.h"
+#include "pattern/matcher/work_bound.h"
 #include "pattern/pattern_state.h"
 #include "support/guarded_buffer.h"
 
@@ -71,6 +72,7 @@ struct AttemptResult {
     int32_t budgetRanOut;
     int32_t depthGuard;
     int32_t budgetAfter;
+    int64_t steps;  // matcher steps the attempt took (work_bound.h)
 };
 
 struct AttemptOptions {
@@ -97,6 +99,7 @@ inline AttemptResult runAttempt(MatcherProgram& program, const std::string& subj
     r.budgetRanOut = ctx.budgetRanOut;
     r.depthGuard = ctx.depthGuard;
     r.budgetAfter = ctx.recursionBudget;
+    r.steps = olk::searchSteps(&ctx);
     if (r.outcome == olk::Matched) {
         const olk::OlkCaptureSlot* captures = program.state()->captures();
         for (int32_t i = 0; i < ctx.captureSlotCount; ++i) {

@@ -10,6 +10,7 @@
 
 #include "pattern/compiler/dump.h"
 #include "pattern/matcher/match_context.h"
+#include "pattern/matcher/work_bound.h"
 #include "pattern/plan/search_plan.h"
 #include "pattern/search/literals.h"
 #include "pattern/search/start_filter.h"
@@ -312,7 +313,10 @@ std::vector<bool> attemptedPositions(OlkPatternState* state, const std::string& 
 }
 
 // Every position the filter passes over is one where the attempt loop's own
-// attempt, made there alone, fails without running out of budget.
+// attempt, made there alone, fails without running out of budget and within
+// the steps an attempt takes free of charge, so skipping it costs the work
+// account nothing.  Long runs and lines, and many alternatives, press on
+// those bounds.
 TEST(SearchPlan, EveryPositionTheFilterSkipsFailsOnItsOwn) {
     const std::string run(300, 'a');
     const std::vector<std::string> subjects = {
@@ -321,16 +325,23 @@ TEST(SearchPlan, EveryPositionTheFilterSkipsFailsOnItsOwn) {
         "a\nab\n\nxb\nc ax\n" + run + "\nerror x\n",
         "\xC3\xA9x \xA9x \xC3\xA9\xC3\xA9" "b \xCE\xBB\xCE\xBBx 99x",
         std::string(150, '1') + "x" + std::string(20, '2'),
+        std::string(255, 'a') + ":" + std::string(256, 'a') + ":x" + std::string(1000, 'b') + "\nx",
+        std::string(200, 'a') + "@z " + std::string(199, '1') + "x",
     };
     const char* const patterns[] = {
         "\\bab",   "[a-c]+x", "\\d+x",     "[\\w.]+@\\w", "\\w+://\\w", ".*x",       ".*error", "(a|b)c",
         "[0-9]{1,6}[0-9]{1,6}x", "ab|x|ING", "sing|ab\\b", "\\d{1,3}\\.\\d", "[a-z]+ing", "\\p{Greek}+x", "AB",
-        "[a-c]+(?:x|y)?z", "(?:ab|cd)+e",
+        "[a-c]+(?:x|y)?z", "(?:ab|cd)+e", "[a-c]+:x", "[\\w.]+@y", ".*x", "(?:a?){6}b", "(?:(?:a?b?)*c?)*d",
     };
-    for (const char* pattern : patterns)
+    std::string alternatives;
+    for (int i = 0; i < 300; ++i) alternatives += (i ? "|" : "") + std::string("q") + std::to_string(i);
+    std::vector<std::string> allPatterns(std::begin(patterns), std::end(patterns));
+    allPatterns.push_back(alternatives);
+    for (const std::string& patternText : allPatterns)
         for (const char* options : {"", "i", "m"})
             for (int32_t format : {0, 1})
                 for (int32_t limit : {256, 300, 1000, 10000}) {
+                    const char* pattern = patternText.c_str();
                     CompiledPattern compiled(pattern, options);
                     olksRegExpSetFormat(format, compiled.state());
                     olksRegExpSetMatchLimit(limit, compiled.state());
@@ -348,6 +359,8 @@ TEST(SearchPlan, EveryPositionTheFilterSkipsFailsOnItsOwn) {
                             ASSERT_EQ(outcome, olk::NoMatch) << pattern << " /" << options << " format " << format
                                                              << " limit " << limit << " at " << at << " of " << subject;
                             ASSERT_TRUE(ctx.depthGuard >= 0 && ctx.budgetRanOut == 0)
+                                << pattern << " /" << options << " limit " << limit << " at " << at;
+                            ASSERT_LE(olk::searchSteps(&ctx), olk::kFreeStepsPerAttempt)
                                 << pattern << " /" << options << " limit " << limit << " at " << at;
                         }
                     }

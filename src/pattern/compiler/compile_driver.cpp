@@ -189,7 +189,7 @@ bool compileProgram(CompileState& s) {
 }
 
 void initCompileState(CompileState& s, const uint8_t* pattern, int32_t length, OlkPatternState* state,
-                      uint32_t options) {
+                      uint32_t options, CompileScratch* scratch) {
     s.pattern = pattern;
     s.length = length;
     s.pos = pattern;
@@ -208,6 +208,8 @@ void initCompileState(CompileState& s, const uint8_t* pattern, int32_t length, O
     s.quantifierEndOptions = 0;
     s.status = olkResultOk;
     s.errorOffset = 0;
+    s.optionStack = scratch->optionStack;
+    s.openGroups = scratch->openGroups;
 }
 
 OlkResult reportError(const CompileState& s, int32_t* errOffset) {
@@ -225,14 +227,20 @@ OlkResult olksRegExpGetSize(const char* pattern, int32_t* size) {
     return olkResultOk;
 }
 
+// The marker is written last, after every other field: an object whose
+// compile failed at any point, or stopped half-way, is never searched.
 OlkResult olksRegExpInit(const char* pattern, const char* options, OlkPatternState* state, int32_t* errOffset) {
     if (pattern == nullptr || state == nullptr || errOffset == nullptr) return olkResultNullPtr;
     int32_t length = 0;
-    if (!patternLength(pattern, &length)) return olkResultBadArg;
+    if (!patternLength(pattern, &length)) {
+        state->header.marker = 0;  // whatever the memory held before is no longer a pattern
+        return olkResultBadArg;
+    }
 
     ownBlockFill(0, state, patternStateSize(length));
+    auto* scratch = reinterpret_cast<CompileScratch*>(state->captures());
     CompileState s;
-    initCompileState(s, reinterpret_cast<const uint8_t*>(pattern), length, state, 0);
+    initCompileState(s, reinterpret_cast<const uint8_t*>(pattern), length, state, 0, scratch);
     if (startsWithWildcard(s.pattern, length)) appendNode(s, NodeAssert)->value = kAssertLeadingWildcard;
 
     uint32_t optionBits = 0;
@@ -244,18 +252,20 @@ OlkResult olksRegExpInit(const char* pattern, const char* options, OlkPatternSta
     if (!checkStructure(s)) return reportError(s, errOffset);
 
     PatternHeader& header = state->header;
-    header.marker = kPatternMarker;
     header.options = static_cast<int32_t>(optionBits);
     header.captureSlotCount = s.slotCount;
     header.textFormat = kTextFormatUtf8;
 
-    if (!compileProgram(s)) return reportError(s, errOffset);
+    const bool compiled = compileProgram(s);
+    ownBlockFill(0, scratch, static_cast<int32_t>(sizeof *scratch));
+    if (!compiled) return reportError(s, errOffset);
     if (s.slotCounter > header.captureSlotCount) header.captureSlotCount = s.slotCounter;
     uint8_t* objectEnd = reinterpret_cast<uint8_t*>(state) + patternStateSize(length);
     if (!finishAnalysis(s, header, objectEnd)) return reportError(s, errOffset);
     header.nodeCount = s.nodeCount;
     header.matchLimit = kDefaultMatchLimit;
     storeSearchPlan(state);
+    header.marker = kPatternMarker;
     return olkResultOk;
 }
 

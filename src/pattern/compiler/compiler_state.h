@@ -47,9 +47,20 @@ struct CompileState {
     OlkResult status;
     int32_t errorOffset;
 
+    // Per depth: the options before its "(" and the group opened there
+    // (CompileScratch, in the object).
+    uint32_t* optionStack;
+    OpenGroup* openGroups;
+};
+
+// The compiler's per-depth records.  They live in the object's capture
+// array, which no compile step reads, so the compile keeps a small stack
+// frame; the driver clears them before the program is analysed.
+struct CompileScratch {
     uint32_t optionStack[kMaxDepth + 1];
     OpenGroup openGroups[kMaxDepth + 1];
 };
+static_assert(sizeof(CompileScratch) <= kMaxGroups * sizeof(OlkCaptureSlot), "the scratch fits the capture array");
 
 // --- shared helpers (compile_driver.cpp) ------------------------------------
 

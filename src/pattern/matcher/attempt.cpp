@@ -2,6 +2,7 @@
 // top-level alternatives in order.
 #include "pattern/matcher/char_tests.h"
 #include "pattern/matcher/interpreter.h"
+#include "pattern/matcher/work_bound.h"
 
 namespace olk {
 namespace {
@@ -10,7 +11,6 @@ int32_t larger(int32_t a, int32_t b) { return a > b ? a : b; }
 
 void startPosition(OlkMatchContext* ctx) {
     ctx->nodeIndex = 0;
-    ctx->reentryCount = 0;
     ctx->options = ctx->initialOptions;
     for (int32_t slot = 1; slot < ctx->captureSlotCount; ++slot) ctx->captures[slot] = OlkCaptureSlot{nullptr, -1, 0};
 }
@@ -20,7 +20,8 @@ int32_t nextTopLevelAlternative(const OlkMatchContext* ctx, int32_t from) {
     return nextAlternate(ctx, larger(from, 0), ctx->nodeCount, 0);
 }
 
-MatchOutcome attemptAt(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t firstSeparator) {
+MatchOutcome alternativesAt(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx,
+                            int32_t firstSeparator) {
     startPosition(ctx);
     int32_t alternativeStart = 0;
     for (;;) {
@@ -34,6 +35,16 @@ MatchOutcome attemptAt(const uint8_t* position, int32_t remaining, OlkMatchConte
         ctx->nodeIndex = separator + 1;
         alternativeStart = separator + 1;
     }
+}
+
+// One attempt: the alternatives at one start position, on the attempt's
+// own free steps.  A match begins a new segment of the work account.
+MatchOutcome attemptAt(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t firstSeparator) {
+    beginAttemptWork(ctx, position + remaining);
+    const MatchOutcome outcome = alternativesAt(position, remaining, ctx, firstSeparator);
+    endAttemptWork(ctx);
+    if (outcome == Matched) beginWorkSegment(ctx, wholeMatch(ctx).start);
+    return outcome;
 }
 
 // The step to the next start position: a whole UTF-8 sequence when asked.
@@ -52,7 +63,8 @@ MatchOutcome matchAttempt(const uint8_t* position, int32_t remaining, OlkMatchCo
     for (;;) {
         const MatchOutcome outcome = attemptAt(position, remaining, ctx, firstSeparator);
         if (outcome != NoMatch) return outcome;
-        if (startMode == kStartAtFirstOnly) return NoMatch;
+        // A search whose status is decided tries no further position.
+        if (startMode == kStartAtFirstOnly || searchEnded(ctx)) return NoMatch;
         int32_t step = stepAt(position, remaining, utf8);
         if (remaining - step < 0) return NoMatch;
         if (startMode == kStartAtLineStarts) {

@@ -19,12 +19,17 @@ namespace olk {
 inline constexpr int32_t kTestPass = 0;
 inline constexpr int32_t kTestFail = -1;
 
+// The longest well-formed sequence: four bytes reach U+10FFFF.
+inline constexpr int32_t kLongestSequence = 4;
+
 // Reads the sequence at p, never looking at more than `remaining` bytes.
-// Returns its length 1..6 and stores the code point; for a bad sequence
-// stores nothing and returns 0 (bad lead byte, or remaining < 1), -(k + 1)
-// for a bad or missing continuation byte k (0 = the first after the lead),
-// or -(n + 1) for a non-shortest form with n continuation bytes.
-// Values above U+10FFFF and surrogates are accepted.
+// Returns its length 1..4 and stores the code point; for a bad sequence
+// stores nothing and returns 0 (a byte that cannot lead a sequence: a
+// continuation byte, F5..FF, or remaining < 1), -(k + 1) for a bad or
+// missing continuation byte k (0 = the first after the lead; a value past
+// U+10FFFF counts as a bad first continuation byte, since only 80..8F may
+// follow F4), or -(n + 1) for a non-shortest form with n continuation
+// bytes.  Surrogates are accepted: they stand for unpaired UTF-16 units.
 inline int32_t utf8Decode(const uint8_t* p, int32_t remaining, int32_t* codePoint) {
     if (remaining < 1) return 0;
     const uint32_t lead = p[0];
@@ -33,7 +38,7 @@ inline int32_t utf8Decode(const uint8_t* p, int32_t remaining, int32_t* codePoin
         return 1;
     }
     const int leadingOnes = __builtin_clz(~(lead << 24));
-    if (leadingOnes < 2 || leadingOnes > 6) return 0;
+    if (leadingOnes < 2 || leadingOnes > kLongestSequence || lead > 0xF4) return 0;
     const int continuations = leadingOnes - 1;
     uint32_t value = lead & utf::utf8LeadMask[continuations];
     for (int k = 0; k < continuations; ++k) {
@@ -41,11 +46,12 @@ inline int32_t utf8Decode(const uint8_t* p, int32_t remaining, int32_t* codePoin
         value = (value << 6) | (p[k + 1] & 0x3Fu);
     }
     if (value <= utf::utf8MaxCodePoint[continuations - 1]) return -(continuations + 1);
+    if (value > static_cast<uint32_t>(kLastCodePoint)) return -1;
     *codePoint = static_cast<int32_t>(value);
     return continuations + 1;
 }
 
-// Length 1..6 of the well-formed sequence at p, or 1 when the byte is ASCII
+// Length 1..4 of the well-formed sequence at p, or 1 when the byte is ASCII
 // or the sequence is bad (also when remaining < 1; nothing is read then).
 inline int32_t utf8SequenceLength(const uint8_t* p, int32_t remaining) {
     if (remaining > 0 && p[0] < 0x80) return 1;

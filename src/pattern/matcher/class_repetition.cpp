@@ -19,15 +19,18 @@ bool holdsClusterItem(const OlkMatchContext* ctx, int32_t header) {
 
 // Walks a run of class characters from its start to find the length of
 // the one that ends at `end`; needed only when a cluster item makes the
-// character lengths depend on the class.
+// character lengths depend on the class.  Each character walked is a step.
 int32_t lastClassCharByWalking(const uint8_t* runStart, const uint8_t* end, const uint8_t* subjectEnd,
-                               const OlkMatchContext* ctx, int32_t header) {
+                               OlkMatchContext* ctx, int32_t header) {
     const uint8_t* p = runStart;
     int32_t length = 1;
+    int64_t walked = 0;
     while (p < end) {
         testClassItems(p, static_cast<int32_t>(subjectEnd - p), ctx, header, &length);
         p += length;
+        ++walked;
     }
+    countSteps(ctx, walked);
     return length;
 }
 
@@ -38,7 +41,7 @@ struct ClassRun {
     bool singleBytes;    // every character taken so far was one byte
     bool clusterItems;
 
-    int32_t lastLength(const OlkMatchContext* ctx, const uint8_t* end) const {
+    int32_t lastLength(OlkMatchContext* ctx, const uint8_t* end) const {
         if (singleBytes) return 1;
         if (clusterItems) return lastClassCharByWalking(start, end, subjectEnd, ctx, header);
         return previousCharLength(start, end, subjectEnd);
@@ -67,7 +70,8 @@ struct ClassCount {
 
 // Counts class characters forward as the nested calls would, one unit of
 // `budget` per character; false when a call would find the budget gone.
-bool countForward(const uint8_t* position, int32_t remaining, const OlkMatchContext* ctx, int32_t minimum,
+// Each character tested is a step.
+bool countForward(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
                   int32_t maximum, int32_t budget, ClassRun* run, ClassCount* reached) {
     ClassCount c{0, 0, false};
     for (;;) {
@@ -87,6 +91,7 @@ bool countForward(const uint8_t* position, int32_t remaining, const OlkMatchCont
         c.taken += k;
         ++c.count;
     }
+    countSteps(ctx, c.count);
     *reached = c;
     return true;
 }
@@ -107,7 +112,7 @@ MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, OlkMa
 
     ClassCount reached{};
     if (!countForward(position, remaining, ctx, minimum, maximum, budget, &run, &reached)) {
-        ctx->budgetRanOut = 1;
+        endSearch(ctx);
         return Exhausted;
     }
     int32_t count = reached.count;
@@ -157,7 +162,8 @@ MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, OlkMatc
         }
         if (minimum < 1 && continueAt(continuation, p, left, ctx) == Matched) return Matched;
         ctx->options = options;
-        if (maximum < 1) break;
+        if (maximum < 1 || searchEnded(ctx)) break;
+        countSteps(ctx, 1);
         int32_t k = 1;
         if (testClassItems(p, left, ctx, header, &k) < 0) break;
         p += k;

@@ -102,7 +102,7 @@ inline BackRefElement backRefElement(const OlkMatchContext* ctx, int32_t slot) {
 // either a well-formed sequence from the nearest such byte or one byte.
 inline int32_t previousCharLength(const uint8_t* runStart, const uint8_t* end, const uint8_t* subjectEnd) {
     const uint8_t* q = end - 1;
-    while (q > runStart && isContinuationByte(*q) && end - q < 6) --q;
+    while (q > runStart && isContinuationByte(*q) && end - q < kLongestSequence) --q;
     const bool starts = q == runStart || !isContinuationByte(*q);
     const auto span = static_cast<int32_t>(end - q);
     if (starts && utf8SequenceLength(q, static_cast<int32_t>(subjectEnd - q)) == span) return span;

@@ -36,7 +36,7 @@ bool shapeOf(const OlkMatchContext* ctx, int32_t open, GroupShape* shape) {
     shape->lazy = repeat != nullptr && repeat->kind == NodeLazyRepeat;
     shape->greedy = repeat != nullptr && repeat->kind == NodeGreedyRepeat;
     shape->minimum = repeat != nullptr ? repeatCount(repeat->value) : 1;
-    shape->maximum = repeat != nullptr ? repeatCount(repeat->extent) : 1;
+    shape->maximum = repeat != nullptr ? repeatMaximum(repeat->extent) : 1;
     return true;
 }
 
@@ -141,37 +141,28 @@ MatchOutcome runIteration(const uint8_t* position, int32_t remaining, OlkMatchCo
     return runAlternatives(position, remaining, ctx, shape, shape.open + 1, false);
 }
 
-// The group's own start: fills its frame (or resumes from it on
-// re-entry), runs the iterations and leaves when enough have matched.
+// The group's own start: fills its frame, runs the iterations and leaves
+// when enough have matched.
 MatchOutcome startGroup(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, const GroupShape& shape) {
     const OlkRegexNode& node = ctx->nodes[shape.open];
     OlkGroupFrame& frame = ctx->groups[shape.group];
     OlkCaptureSlot* slot = slotOf(ctx, shape);
     if (node.kind == NodeOptionGroup) ctx->options = static_cast<uint32_t>(node.extra);
 
-    int32_t minimum = shape.minimum;
-    int32_t maximum = shape.maximum;
-    const bool resumes = ctx->reentryCount != 0;
-    if (resumes) {
-        --ctx->reentryCount;
-        minimum = repeatCount(frame.minRemaining);
-        maximum = frame.maxRemaining;
-    } else if (shape.repeated && minimum == 0 && maximum == 0) {
+    const int32_t minimum = shape.minimum;
+    const int32_t maximum = shape.maximum;
+    if (shape.repeated && minimum == 0 && maximum == 0)
         return leaveGroup(position, remaining, ctx, shape, shape.end + 2, false);
-    }
-    // Only the counts carry over into a resumed group: its frame may be
-    // left from another run, even a search over another text, and the
-    // iteration that starts here is measured from here.
     frame = OlkGroupFrame{minimum, maximum, shape.open, remaining, 0, 0, 0, 0};
     OlkCaptureSlot kept{};
     if (slot != nullptr) {
         frame.captureSlot = node.extra;
         kept = *slot;
-        if (!resumes) *slot = OlkCaptureSlot{position, 0, 0};
+        *slot = OlkCaptureSlot{position, 0, 0};
     }
 
     if (shape.lazy && minimum < 1) {
-        if (slot != nullptr && ctx->reentryCount == 0) *slot = kept;
+        if (slot != nullptr) *slot = kept;
         if (leaveGroup(position, remaining, ctx, shape, shape.end + 2, true) == Matched) return Matched;
     }
     if (maximum > 0) {
@@ -280,11 +271,8 @@ MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, OlkMatchC
     if (accumulated == 0 || (frame.maxRemaining < 1 && !shape.lazy)) {
         outcome = leaveGroup(position, remaining, ctx, shape, afterGroup(shape), false);
     } else if (budgetOnEntry == 0) {
-        // No budget for another iteration: the group is re-entered from its
-        // frame should its start run again.
-        ctx->budgetRanOut = 1;
-        ctx->nodeIndex = shape.open;
-        ctx->reentryCount = 1;
+        // No budget for another iteration: the search has run out of budget.
+        endSearch(ctx);
     } else {
         BudgetUnits loopUnit(ctx);
         outcome = iterateOrLeave(position, remaining, ctx, shape, slotOf(ctx, shape));

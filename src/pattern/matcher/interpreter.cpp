@@ -123,7 +123,7 @@ MatchOutcome matchClass(const uint8_t* position, int32_t remaining, OlkMatchCont
     const OlkRegexNode* repeat = repeatAt(ctx, ctx->nodeIndex + header.extent + 1);
     if (repeat == nullptr) return repeatClassGreedy(position, remaining, ctx, 1, 1);
     const int32_t minimum = repeatCount(repeat->value);
-    const int32_t maximum = repeatCount(repeat->extent);
+    const int32_t maximum = repeatMaximum(repeat->extent);
     if (repeat->kind == NodeLazyRepeat) return repeatClassLazy(position, remaining, ctx, minimum, maximum);
     return repeatClassGreedy(position, remaining, ctx, minimum, maximum);
 }
@@ -134,7 +134,7 @@ MatchOutcome matchAtomicGroup(const uint8_t* position, int32_t remaining, OlkMat
     const OlkRegexNode* repeat = repeatAt(ctx, end + 1);
     if (repeat == nullptr) return matchAtomic(position, remaining, ctx, 1, 1);
     const int32_t minimum = repeatCount(repeat->value);
-    const int32_t maximum = repeatCount(repeat->extent);
+    const int32_t maximum = repeatMaximum(repeat->extent);
     if (repeat->kind == NodeLazyRepeat) return matchAtomicLazy(position, remaining, ctx, minimum, maximum);
     return matchAtomic(position, remaining, ctx, minimum, maximum);
 }
@@ -214,15 +214,23 @@ MatchOutcome dispatch(const uint8_t* position, int32_t remaining, OlkMatchContex
 
 bool isWordByte(uint8_t b) { return testWordByte(b) >= 0; }
 
+// Out of line, so the step's fast path keeps its registers.
+[[gnu::noinline, gnu::cold]] MatchOutcome refuseStepPastTheBound(OlkMatchContext* ctx) {
+    endSearch(ctx);
+    --ctx->depthGuard;
+    return Exhausted;
+}
+
 }  // namespace
 
 MatchOutcome matchNodes(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+    if (!takeStep(ctx)) return refuseStepPastTheBound(ctx);
     if (stepRefused(ctx)) {
         --ctx->depthGuard;
         return Exhausted;
     }
     if (ctx->depthGuard - 1 < 0) {
-        ctx->budgetRanOut = 1;
+        endSearch(ctx);
         return NoMatch;
     }
     --ctx->recursionBudget;

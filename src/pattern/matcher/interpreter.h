@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "pattern/matcher/match_context.h"
+#include "pattern/matcher/work_bound.h"
 
 namespace olk {
 
@@ -50,11 +51,13 @@ MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, OlkMatc
 // --- Budget and stack ---------------------------------------------------------
 
 // The slow half of stepRefused: settles the stack floor the first time
-// the provisional one is reached, and flags a refused step.
+// the provisional one is reached, and otherwise ends the search.
 bool refuseStep(OlkMatchContext* ctx, uintptr_t stackAddress);
 
-// Every step starts here.  A negative budget, or a stack that has reached
-// its floor, ends the path as Exhausted, and the search learns of it.
+// Every step starts here.  A negative budget or a stack that has reached
+// its floor ends the path as Exhausted, and the search learns of it.  (The
+// work bound is checked where steps are counted: matchNodes refuses every
+// step past it, and the other steps are reached only through matchNodes.)
 [[gnu::always_inline]] inline bool stepRefused(OlkMatchContext* ctx) {
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (ctx->recursionBudget >= 0 && here >= ctx->stackLimit) return false;
@@ -97,6 +100,10 @@ inline MatchOutcome retryAt(int32_t index, const uint8_t* position, int32_t rema
 // A repeat count as the steps use it: counts are never negative in a
 // compiled program, and a negative one counts as 0.
 inline int32_t repeatCount(int32_t stored) { return stored > 0 ? stored : 0; }
+
+// A repeat's maximum as the steps use it: the open bound stands for as many
+// as the text holds, however long it is, not for its stored value.
+inline int32_t repeatMaximum(int32_t stored) { return stored >= kUnboundedRepeat ? INT32_MAX : repeatCount(stored); }
 
 // The repeat node right behind index, when it lies inside the running program.
 inline const OlkRegexNode* repeatAt(const OlkMatchContext* ctx, int32_t index) {
@@ -146,11 +153,12 @@ inline SlotRange capturesInside(const OlkMatchContext* ctx, int32_t open, int32_
 // Runs `run` and, unless it matched, puts the slots of `range` back as they
 // were.  A body that matched and was then abandoned by the path after it
 // must not leave its groups set.  The slots are kept a few at a time on the
-// stack, one frame per few slots.
+// stack, one frame per few slots, each checked against the stack's floor.
 template <class Run>
 MatchOutcome restoreSlotsUnlessMatched(OlkMatchContext* ctx, SlotRange range, Run& run) {
     constexpr int32_t kKept = 8;
     if (range.first > range.last) return run();
+    if (stepRefused(ctx)) return Exhausted;
     OlkCaptureSlot kept[kKept];
     const int32_t count = range.last - range.first + 1 < kKept ? range.last - range.first + 1 : kKept;
     std::memcpy(kept, &ctx->captures[range.first], sizeof(OlkCaptureSlot) * count);

@@ -8,19 +8,24 @@
 
 #include "pattern/matcher/interpreter.h"
 #include "pattern/matcher/match_context.h"
+#include "pattern/matcher/work_bound.h"
 
 namespace olk {
 namespace {
 
-// Room left below the floor for the deepest chain of frames between two
-// checks, and for whatever the caller's thread needs after we return.
-constexpr uintptr_t kStackMargin = 64 * 1024;
-// Recursion allowed below the caller before the thread's real floor is
-// looked up; most searches never get this deep, and the look-up is slow
-// on the main thread.
-constexpr uintptr_t kProvisionalDepth = 16 * 1024;
-// Assumed stack below the current frame when the thread cannot tell.
-constexpr uintptr_t kAssumedStack = 256 * 1024;
+// Kept free below the deepest frame the recursion checks: room for the
+// longest chain of frames between two checks (a handful of steps and the
+// library calls they make) and for a signal frame with its handler.
+constexpr uintptr_t kStackMargin = 8 * 1024;
+// Recursion allowed below the search's entry before the thread's real
+// floor is looked up.  Shallow searches never get this deep, and the
+// look-up costs a few system calls; with the margin and the frames of
+// the search itself it fits even the smallest thread stack.
+constexpr uintptr_t kProvisionalDepth = 4 * 1024;
+// Stack a search assumes below its entry when the thread library cannot
+// describe the stack it runs on (ucontext, fibers, coroutines on heap
+// stacks): it reports the match-limit status rather than going deeper.
+constexpr uintptr_t kAssumedStack = 32 * 1024;
 
 uintptr_t below(uintptr_t address, uintptr_t distance) { return address > distance ? address - distance : 0; }
 
@@ -39,9 +44,10 @@ uintptr_t initialStackTop() {
     return (nameEnd + page - 1) / page * page;
 }
 
-// The main thread's stack reaches down from its top by the stack size
-// limit.  Asking the thread library instead would read the process's
-// memory map into allocated memory, far slower than a search.
+// The initial stack reaches down from its top by the stack size limit;
+// an address in that range lies on the main thread's own stack.  Asking
+// the thread library instead would read the process's memory map into
+// allocated memory, far slower than a search.
 bool mainThreadStackBase(uintptr_t here, uintptr_t* base) {
     rlimit limit{};
     if (getrlimit(RLIMIT_STACK, &limit) != 0) return false;
@@ -65,14 +71,15 @@ bool threadStackBase(uintptr_t here, uintptr_t* base) {
     return found;
 }
 
-// The lowest address the recursion may reach on this thread.  The main
-// thread never falls back on the thread library, which allocates there.
-uintptr_t threadStackFloor(uintptr_t here) {
+// The lowest address the recursion may reach on this stack.  The main
+// thread never asks the thread library, which allocates for it; a stack
+// neither describes is granted kAssumedStack below the search's entry.
+uintptr_t stackFloor(uintptr_t here, uintptr_t entry) {
     uintptr_t base = 0;
-    const bool known = gettid() == getpid() ? mainThreadStackBase(here, &base) : threadStackBase(here, &base);
-    if (!known) base = below(here, kAssumedStack);
-    const uintptr_t floor = base + kStackMargin;
-    return floor < here ? floor : here;
+    const bool known =
+        mainThreadStackBase(here, &base) || (gettid() != getpid() && threadStackBase(here, &base));
+    if (!known) base = below(entry, kAssumedStack);
+    return base + kStackMargin;
 }
 
 int32_t clampedSlotCount(int32_t count) {
@@ -85,10 +92,10 @@ int32_t clampedSlotCount(int32_t count) {
 bool refuseStep(OlkMatchContext* ctx, uintptr_t stackAddress) {
     if (ctx->recursionBudget >= 0 && ctx->stackFloorKnown == 0) {
         ctx->stackFloorKnown = 1;
-        ctx->stackLimit = threadStackFloor(stackAddress);
+        ctx->stackLimit = stackFloor(stackAddress, ctx->stackEntry);
         if (stackAddress >= ctx->stackLimit) return false;
     }
-    ctx->budgetRanOut = 1;
+    endSearch(ctx);
     return true;
 }
 
@@ -97,7 +104,6 @@ void initMatchContext(OlkMatchContext* ctx, OlkPatternState* state, const uint8_
     const int32_t nodeCount = header.nodeCount > 0 ? header.nodeCount : 0;
     ctx->nodeIndex = 0;
     ctx->endIndex = nodeCount;
-    ctx->reentryCount = 0;
     ctx->options = static_cast<uint32_t>(header.options);
     ctx->requireNonEmpty = 0;
     ctx->captureSlotCount = clampedSlotCount(header.captureSlotCount);
@@ -109,8 +115,14 @@ void initMatchContext(OlkMatchContext* ctx, OlkPatternState* state, const uint8_
     ctx->groups = state->groups();
     ctx->recursionBudget = header.matchLimit / 4;
     ctx->budgetRanOut = 0;
-    ctx->stackLimit = below(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kProvisionalDepth);
+    ctx->stackEntry = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    ctx->stackLimit = below(ctx->stackEntry, kProvisionalDepth);
     ctx->stackFloorKnown = 0;
+    ctx->stepsLeft = INT64_MAX;
+    ctx->attemptAllowance = INT64_MAX;
+    ctx->stepsBefore = 0;
+    ctx->matchLimit = header.matchLimit;
+    beginWorkSegment(ctx, subjectStart);
     ctx->initialOptions = static_cast<uint32_t>(header.options);
     ctx->nodeCount = nodeCount;
     ctx->bodyEnd = nullptr;

@@ -24,7 +24,6 @@ enum StartMode : int32_t {
 struct OlkMatchContext {
     int32_t nodeIndex;
     int32_t endIndex;
-    int32_t reentryCount;
     uint32_t options;
     int32_t requireNonEmpty;
     int32_t captureSlotCount;
@@ -37,7 +36,9 @@ struct OlkMatchContext {
     int32_t recursionBudget;
 
     // Set whenever the recursion budget ran out anywhere during the search,
-    // so a result decided on a pruned path is never reported as final.
+    // so a result decided on a pruned path is never reported as final.  The
+    // search then reports the match-limit status whatever else it finds, so
+    // the matcher refuses every later step (work_bound.h).
     int32_t budgetRanOut;
     // Lowest stack address the recursion may reach; below it a step reports
     // Exhausted instead of overflowing the calling thread's stack.  It starts
@@ -45,6 +46,18 @@ struct OlkMatchContext {
     // thread's real floor the first time the recursion reaches it.
     uintptr_t stackLimit;
     int32_t stackFloorKnown;
+    uintptr_t stackEntry;  // the search's own frame, where its use of the stack begins
+
+    // The work bound (work_bound.h): the steps the running attempt may
+    // still take and its allowance when it began, the steps of the attempts
+    // before it, the steps charged since the search or the previous match
+    // began, and where that was.
+    int64_t stepsLeft;
+    int64_t attemptAllowance;
+    int64_t stepsBefore;
+    int64_t chargedSteps;
+    const uint8_t* segmentStart;
+    int32_t matchLimit;
 
     // Option word the pattern starts with; every start position begins there.
     uint32_t initialOptions;

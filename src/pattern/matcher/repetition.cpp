@@ -21,7 +21,7 @@ struct Repetition {
 Repetition repetitionAt(const OlkMatchContext* ctx) {
     const int32_t atom = ctx->nodeIndex;
     const OlkRegexNode& repeat = ctx->nodes[atom + 1];
-    return Repetition{atom, atom + 2, repeatCount(repeat.value), repeatCount(repeat.extent)};
+    return Repetition{atom, atom + 2, repeatCount(repeat.value), repeatMaximum(repeat.extent)};
 }
 
 // Elements of one fixed length never need a walk to be given back.
@@ -47,26 +47,35 @@ struct LastClusterLength {
 // Matches `count` elements from p; the bytes they take, or kNoElement.
 // An element that takes no bytes (a back-reference to an empty capture)
 // would be tried again at the same place with the same result, so the rest
-// of the count matches at once, however large it is.
+// of the count matches at once, however large it is.  Each element tested
+// is a step.
 template <class Element>
-int32_t takeElements(const uint8_t* p, int32_t remaining, int32_t count, const Element& element) {
+int32_t takeElements(const uint8_t* p, int32_t remaining, int32_t count, const Element& element,
+                     OlkMatchContext* ctx) {
     int32_t taken = 0;
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t tested = 0;
+    while (tested < count) {
         const int32_t n = element(p + taken, remaining - taken);
-        if (n < 0) return kNoElement;
+        ++tested;
+        if (n < 0) {
+            taken = kNoElement;
+            break;
+        }
         if (n == 0) break;
         taken += n;
     }
+    countSteps(ctx, tested);
     return taken;
 }
 
 // Greedy order: take the minimum, extend as far as elements match, then
-// try the continuation at every count from the largest down.
+// try the continuation at every count from the largest down.  Once the
+// search has ended, no further count is tried.
 template <class Element, class LastLength>
 MatchOutcome greedyRun(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx, const Repetition& rep,
                        int64_t minimumBytes, const Element& element, const LastLength& lastLength) {
     if (remaining < minimumBytes) return NoMatch;
-    int32_t taken = takeElements(p, remaining, rep.minimum, element);
+    int32_t taken = takeElements(p, remaining, rep.minimum, element, ctx);
     if (taken < 0) return NoMatch;
     int32_t count = rep.minimum;
     const int32_t cap = smaller(rep.maximum, remaining);
@@ -76,12 +85,13 @@ MatchOutcome greedyRun(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx
         taken += n;
         ++count;
     }
+    countSteps(ctx, count - rep.minimum + 1);
     const int32_t lengthBefore = wholeMatch(ctx).length;
     const uint32_t options = ctx->options;
     for (;;) {
         wholeMatch(ctx).length = lengthBefore + taken;
         if (retryAt(rep.continuation, p + taken, remaining - taken, ctx, options) == Matched) return Matched;
-        if (count <= rep.minimum) break;
+        if (count <= rep.minimum || searchEnded(ctx)) break;
         taken -= lastLength(p, p + taken);
         --count;
     }
@@ -107,7 +117,7 @@ template <class Element>
 MatchOutcome lazyRun(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx, const Repetition& rep,
                      int64_t minimumBytes, const Element& element, bool literalFilter) {
     if (remaining < minimumBytes) return NoMatch;
-    int32_t taken = takeElements(p, remaining, rep.minimum, element);
+    int32_t taken = takeElements(p, remaining, rep.minimum, element, ctx);
     if (taken < 0) return NoMatch;
     const int32_t next = literalFilter && !ignoresCase(ctx) ? mandatoryNextByte(ctx, rep.continuation) : -1;
     int32_t count = rep.minimum;
@@ -119,7 +129,8 @@ MatchOutcome lazyRun(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx, 
         wholeMatch(ctx).length = lengthBefore + taken;
         if (worthTrying && retryAt(rep.continuation, p + taken, remaining - taken, ctx, options) == Matched)
             return Matched;
-        if (count >= cap) break;
+        if (count >= cap || searchEnded(ctx)) break;
+        countSteps(ctx, 1);
         const int32_t n = element(p + taken, remaining - taken);
         if (n <= 0) break;  // an empty element only repeats the same try
         taken += n;
@@ -167,6 +178,7 @@ MatchOutcome repeatAnyByteGreedy(const uint8_t* p, int32_t remaining, OlkMatchCo
     for (int32_t count = smaller(rep.maximum, remaining); count >= rep.minimum; --count) {
         wholeMatch(ctx).length = lengthBefore + count;
         if (retryAt(rep.continuation, p + count, remaining - count, ctx, options) == Matched) return Matched;
+        if (searchEnded(ctx)) break;
     }
     wholeMatch(ctx).length = lengthBefore;
     return NoMatch;

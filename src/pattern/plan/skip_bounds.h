@@ -7,15 +7,13 @@
 
 #include <cstdint>
 
+#include "pattern/matcher/work_bound.h"
+
 namespace olk {
 
-// Steps an attempt may take free of charge to the work account; a skipped
-// attempt must provably fail within them.
-// TODO(work bound): take the matcher's own constant once it has one.
-inline constexpr int64_t kFreeStepsPerAttempt = 4096;
-
-// Generous upper bounds on the steps (entries into matchNodes and rounds of
-// the matcher's loops) of a failing attempt:
+// Generous upper bounds on the steps (as the work bound counts them) of a
+// failing attempt, which for a skipped one must stay within the
+// kFreeStepsPerAttempt steps an attempt takes free of charge:
 // - a construct on the way to the first consuming one, which at a skipped
 //   position matches only empty (it takes its step, tries its continuation
 //   and gives nothing back);

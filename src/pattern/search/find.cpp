@@ -3,6 +3,7 @@
 #include "exports.h"
 #include "pattern/matcher/char_tests.h"
 #include "pattern/matcher/match_context.h"
+#include "pattern/pattern_check.h"
 #include "pattern/plan/search_plan.h"
 #include "pattern/search/search.h"
 #include "pattern/search/shortcuts.h"
@@ -204,7 +205,7 @@ void readPlan(OlkPatternState* state, PlanSource source, PlanCore* local, PlanVi
 OlkResult searchPatternWith(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,
                             int32_t* numSpans, GlobalSpans perMatch, PlanSource source) {
     if (*numSpans < 1) return olkResultSize;
-    if (state->header.marker != kPatternMarker) return olkResultNotPattern;
+    if (state->header.marker != kPatternMarker || !patternHeaderIsSound(state)) return olkResultNotPattern;
     SearchRun run;
     run.state = state;
     PlanCore local;

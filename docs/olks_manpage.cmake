@@ -1,0 +1,50 @@
+# Writes the olks(1) manual page from the tool's own help texts, so the page
+# lists every command and option the built tool has.
+#   cmake -DOLKS=path/to/olks -DOUTPUT=olks.1 -DVERSION=1.0.0 -DDATE=2026-01-31 -P olks_manpage.cmake
+
+function(help_of out)
+  execute_process(COMMAND "${OLKS}" ${ARGN} --help OUTPUT_VARIABLE text RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "'olks ${ARGN} --help' failed (${status})")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Text for a no-fill block: backslashes, leading control characters and
+# hyphens are taken literally.
+function(roff_literal out text)
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REPLACE "-" "\\-" text "${text}")
+  string(REGEX REPLACE "\n([.'])" "\n\\\\&\\1" text "${text}")
+  string(REGEX REPLACE "^([.'])" "\\\\&\\1" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+help_of(overview)
+string(REGEX MATCH "\ncommands:\n(.*)" _ "${overview}")
+string(REGEX MATCHALL "  [a-z][a-z0-9-]* +[^\n]*" command_lines "${CMAKE_MATCH_1}")
+if(NOT command_lines)
+  message(FATAL_ERROR "'olks --help' lists no commands")
+endif()
+
+set(page ".TH OLKS 1 \"${DATE}\" \"olkCH ${VERSION}\" \"User Commands\"\n")
+string(APPEND page ".SH NAME\nolks \\- the olkCH string and pattern operations at the command line\n")
+string(APPEND page ".SH SYNOPSIS\n.B olks\n.I COMMAND\n[\n.I ARGS...\n]\n.br\n.B olks\n\\-\\-help | \\-\\-version\n")
+string(APPEND page ".SH DESCRIPTION\n.B olks\nruns the byte-string search, UTF conversion, hashing and regular-expression ")
+string(APPEND page "operations of the olkCH library over files or standard input.\n")
+string(APPEND page "Each command is described below by its own help text, which\n.B olks\n.I COMMAND\n\\-\\-help\nprints.\n")
+string(APPEND page ".SH COMMANDS\n")
+set(sections "")
+foreach(line IN LISTS command_lines)
+  string(REGEX MATCH "^  ([a-z][a-z0-9-]*) +(.*)$" _ "${line}")
+  set(name "${CMAKE_MATCH_1}")
+  roff_literal(summary "${CMAKE_MATCH_2}")
+  string(APPEND page ".TP\n.B ${name}\n${summary}\n")
+  help_of(help ${name})
+  roff_literal(help "${help}")
+  string(APPEND sections ".SS olks ${name}\n.nf\n${help}.fi\n")
+endforeach()
+string(APPEND page ".SH OPTIONS OF EACH COMMAND\n${sections}")
+string(APPEND page ".SH EXIT STATUS\n0 found or done, 1 nothing found, 2 an error, unless a command says otherwise above.\n")
+string(APPEND page ".SH SEE ALSO\nThe olkCH README, and the C interface in\n.IR olkch.h .\n")
+file(WRITE "${OUTPUT}" "${page}")
