@@ -1,6 +1,7 @@
 // Search for the first or last byte of a string that belongs to a byte set.
 #include "core_services.h"
 #include "exports.h"
+#include "kernels/byte_set.h"
 #include "kernels/find_any_general.h"
 #include "kernels/find_any_sse42.h"
 
@@ -16,26 +17,43 @@ constexpr SetSearch kPackedBackward[] = {
     kernels::findRevAnyPacked<1>, kernels::findRevAnyPacked<2>, kernels::findRevAnyPacked<3>,
     kernels::findRevAnyPacked<4>, kernels::findRevAnyPacked<5>};
 
-OlkResult findInSet(const uint8_t* src, int32_t len, const uint8_t* set, int32_t setLen, int32_t* index,
-                    const SetSearch (&packed)[5], SetSearch general) {
+// With AVX2 the shuffle-table kernel serves every set.  Without it, the
+// packed string-compare kernels serve sets of up to 80 bytes when the core
+// library reports the instructions, and the general path the rest.
+template <bool kForward>
+int32_t searchSet(const uint8_t* src, int32_t len, const uint8_t* set, int32_t setLen) {
+    if (kernels::activeIsa() == kernels::Isa::Avx2) {
+        if (len == 0) return -1;
+        kernels::ByteSetTable table;
+        kernels::prepareByteSetTableFromBytes(set, setLen, &table);
+        return kForward ? kernels::avx2::findFirstInByteSet(src, len, table)
+                        : kernels::avx2::findLastInByteSet(src, len, table);
+    }
+    // The feature is asked only where a packed kernel could serve the set.
+    if (setLen <= kernels::kPackedFindSetMax && hasPackedStringCompare()) {
+        const int chunks = kernels::packedChunksFor(setLen) - 1;
+        return (kForward ? kPackedForward : kPackedBackward)[chunks](src, len, set, setLen);
+    }
+    return kForward ? kernels::findAnyGeneral(src, len, set, setLen) : kernels::findRevAnyGeneral(src, len, set, setLen);
+}
+
+template <bool kForward>
+OlkResult findInSet(const uint8_t* src, int32_t len, const uint8_t* set, int32_t setLen, int32_t* index) {
     if (src == nullptr || set == nullptr || index == nullptr) return olkResultNullPtr;
     if (len < 0 || setLen < 0) return olkResultNegativeLength;
-    // The feature is asked only where a packed kernel could serve the set.
-    const bool usePacked = setLen <= kernels::kPackedFindSetMax && hasPackedStringCompare();
-    const SetSearch search = usePacked ? packed[kernels::packedChunksFor(setLen) - 1] : general;
-    *index = search(src, len, set, setLen);
+    *index = searchSet<kForward>(src, len, set, setLen);
     return olkResultOk;
 }
 
 }  // namespace
 
 OlkResult olksFindCAny_8u(const uint8_t* src, int32_t len, const uint8_t* set, int32_t setLen, int32_t* index) {
-    return findInSet(src, len, set, setLen, index, kPackedForward, kernels::findAnyGeneral);
+    return findInSet<true>(src, len, set, setLen, index);
 }
 
 OlkResult olksFindRevCAny_8u(const uint8_t* src, int32_t len, const uint8_t* set, int32_t setLen,
                              int32_t* index) {
-    return findInSet(src, len, set, setLen, index, kPackedBackward, kernels::findRevAnyGeneral);
+    return findInSet<false>(src, len, set, setLen, index);
 }
 
 }  // namespace olk
