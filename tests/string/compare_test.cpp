@@ -201,7 +201,7 @@ TEST(Compare, MatchesTheByteModelAtEveryLength) {
 
 TEST(Compare, MatchesTheByteModelAtEveryAlignmentNearTheThresholds) {
     std::mt19937 rng(11);
-    for (int32_t len : {15, 16, 17, 18, 32, 33, 63, 64, 65, 78, 79, 80, 95, 200}) {
+    for (int32_t len : {15, 16, 17, 18, 32, 33, 63, 64, 65, 78, 79, 80, 95, 200, 255, 256, 257, 400}) {
         for (size_t alignA = 0; alignA < 64; ++alignA) {
             for (size_t alignB = 0; alignB < 64; alignB += 1 + (alignA % 4)) {
                 CanaryBuffer a(static_cast<size_t>(len), alignA), b(static_cast<size_t>(len), alignB);
