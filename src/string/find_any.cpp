@@ -17,23 +17,39 @@ constexpr SetSearch kPackedBackward[] = {
     kernels::findRevAnyPacked<1>, kernels::findRevAnyPacked<2>, kernels::findRevAnyPacked<3>,
     kernels::findRevAnyPacked<4>, kernels::findRevAnyPacked<5>};
 
-// With AVX2 the shuffle-table kernel serves every set.  Without it, the
-// packed string-compare kernels serve sets of up to 80 bytes when the core
-// library reports the instructions, and the general path the rest.
+// Up to this source length the packed string-compare kernels beat preparing
+// a shuffle table (measured with bench_set_trim).
+constexpr int32_t kPackedBeatsTableUpTo = 128;
+
+template <bool kForward>
+int32_t searchPacked(const uint8_t* src, int32_t len, const uint8_t* set, int32_t setLen) {
+    const int chunks = kernels::packedChunksFor(setLen) - 1;
+    return (kForward ? kPackedForward : kPackedBackward)[chunks](src, len, set, setLen);
+}
+
+// With AVX2: up to three set bytes, or up to 16 in a source of up to 64
+// bytes, are compared directly; other short sources go
+// to the packed string-compare kernels when the core library reports them
+// and the set has at most 80 bytes; everything else to the shuffle-table
+// kernel.  Without AVX2: the packed kernels for sets of up to 80 bytes when
+// the core library reports them, the general path for the rest.  The
+// feature is asked only where a packed kernel could serve the set.
 template <bool kForward>
 int32_t searchSet(const uint8_t* src, int32_t len, const uint8_t* set, int32_t setLen) {
+    const bool packedCouldServe = setLen <= kernels::kPackedFindSetMax;
     if (kernels::activeIsa() == kernels::Isa::Avx2) {
-        if (len == 0) return -1;
+        if (len == 0 || setLen == 0) return -1;
+        if (setLen <= kernels::kFewMembersMax || (len <= kernels::kListSourceMax && setLen <= kernels::kListMax))
+            return kForward ? kernels::avx2::findFirstOfBytes(src, len, set, setLen)
+                            : kernels::avx2::findLastOfBytes(src, len, set, setLen);
+        if (len <= kPackedBeatsTableUpTo && packedCouldServe && hasPackedStringCompare())
+            return searchPacked<kForward>(src, len, set, setLen);
         kernels::ByteSetTable table;
         kernels::prepareByteSetTableFromBytes(set, setLen, &table);
         return kForward ? kernels::avx2::findFirstInByteSet(src, len, table)
                         : kernels::avx2::findLastInByteSet(src, len, table);
     }
-    // The feature is asked only where a packed kernel could serve the set.
-    if (setLen <= kernels::kPackedFindSetMax && hasPackedStringCompare()) {
-        const int chunks = kernels::packedChunksFor(setLen) - 1;
-        return (kForward ? kPackedForward : kPackedBackward)[chunks](src, len, set, setLen);
-    }
+    if (packedCouldServe && hasPackedStringCompare()) return searchPacked<kForward>(src, len, set, setLen);
     return kForward ? kernels::findAnyGeneral(src, len, set, setLen) : kernels::findRevAnyGeneral(src, len, set, setLen);
 }
 
