@@ -12,10 +12,13 @@
 namespace olk::kernels {
 
 // Bytes in [first, last] get offset added (modulo 256); others stay as they are.
-struct ByteRangeShift {
+// Four bytes, so that it travels in one register: a three-byte argument was
+// assembled on the stack and read back as a word, which stalled every call.
+struct alignas(4) ByteRangeShift {
     uint8_t first;
     uint8_t last;
     int8_t offset;
+    uint8_t unused = 0;
 };
 
 inline uint8_t applyShift(uint8_t byte, ByteRangeShift shift) {
