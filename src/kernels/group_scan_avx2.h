@@ -71,8 +71,8 @@ template <LaneSense kSense = LaneSense::Hit, class Hits>
     }
     if (const Group head(hits, 0, 64); head.any()) return head.first();
     if (n > 256) {
-        size_t pos = 128 - (addr(anchor) & 31);
-        for (; n - pos > 128; pos += 128)
+        const size_t tailStart = n - 128;
+        for (size_t pos = 128 - (addr(anchor) & 31); pos < tailStart; pos += 128)
             if (const Group group(hits, pos, pos + 64); group.any()) return group.first();
     }
     const Group tail(hits, n - 128, n - 64);
