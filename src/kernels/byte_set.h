@@ -18,7 +18,7 @@ namespace olk::kernels {
 inline constexpr int kFewMembersMax = 3;
 // findFirstOfBytes / findLastOfBytes take lists of up to this many bytes
 // for sources of up to kListSourceMax bytes.
-inline constexpr int32_t kListMax = 16;
+inline constexpr int32_t kListMax = 8;
 inline constexpr int32_t kListSourceMax = 64;
 
 struct alignas(16) ByteSetTable {

@@ -8,26 +8,24 @@
 namespace olk {
 namespace {
 
-using SetSearch = int32_t (*)(const uint8_t*, int32_t, const uint8_t*, int32_t);
-
-constexpr SetSearch kPackedForward[] = {
-    kernels::findAnyPacked<1>, kernels::findAnyPacked<2>, kernels::findAnyPacked<3>,
-    kernels::findAnyPacked<4>, kernels::findAnyPacked<5>};
-constexpr SetSearch kPackedBackward[] = {
-    kernels::findRevAnyPacked<1>, kernels::findRevAnyPacked<2>, kernels::findRevAnyPacked<3>,
-    kernels::findRevAnyPacked<4>, kernels::findRevAnyPacked<5>};
-
 // Up to this source length the packed string-compare kernels beat preparing
 // a shuffle table (measured with bench_set_trim).
 constexpr int32_t kPackedBeatsTableUpTo = 128;
 
+// A direct call per chunk count: an indirect call through a table cost
+// more than a whole search of a short source.
 template <bool kForward>
 int32_t searchPacked(const uint8_t* src, int32_t len, const uint8_t* set, int32_t setLen) {
-    const int chunks = kernels::packedChunksFor(setLen) - 1;
-    return (kForward ? kPackedForward : kPackedBackward)[chunks](src, len, set, setLen);
+    switch (kernels::packedChunksFor(setLen)) {
+        case 1: return kForward ? kernels::findAnyPacked<1>(src, len, set, setLen) : kernels::findRevAnyPacked<1>(src, len, set, setLen);
+        case 2: return kForward ? kernels::findAnyPacked<2>(src, len, set, setLen) : kernels::findRevAnyPacked<2>(src, len, set, setLen);
+        case 3: return kForward ? kernels::findAnyPacked<3>(src, len, set, setLen) : kernels::findRevAnyPacked<3>(src, len, set, setLen);
+        case 4: return kForward ? kernels::findAnyPacked<4>(src, len, set, setLen) : kernels::findRevAnyPacked<4>(src, len, set, setLen);
+        default: return kForward ? kernels::findAnyPacked<5>(src, len, set, setLen) : kernels::findRevAnyPacked<5>(src, len, set, setLen);
+    }
 }
 
-// With AVX2: up to three set bytes, or up to 16 in a source of up to 64
+// With AVX2: up to three set bytes, or up to 8 in a source of up to 64
 // bytes, are compared directly; other short sources go
 // to the packed string-compare kernels when the core library reports them
 // and the set has at most 80 bytes; everything else to the shuffle-table

@@ -140,21 +140,22 @@ TEST(CoreQueries, ANoFeatureAnswerIsKeptToo) {
 }
 
 // With AVX2 only the set searches of short sources (up to 128 bytes) with
-// sets of 17 to 80 bytes may use a packed kernel; nothing else asks.
+// sets of 4 to 80 bytes that are not compared directly (up to 8 bytes in a
+// source of up to 64) may use a packed kernel; nothing else asks.
 TEST(CoreQueries, WithAvx2OnlyShortSetSearchesAsk) {
     if (!olk::kernels::processorSupports(olktest::Isa::Avx2)) GTEST_SKIP() << "no AVX2 here";
     olktest::IsaScope avx2(olktest::Isa::Avx2);
     for (int32_t answer : {1, 0}) {
         resetCore(answer);
         const SetFixture fixture;
-        for (int32_t setLen : {0, 1, 3, 16, 81, 200}) {
+        for (int32_t setLen : {0, 1, 3, 8, 81, 200}) {
             fixture.search(40, setLen);
             fixture.search(0, setLen);
             fixture.trim(setLen);
         }
         for (int32_t setLen : {4, 16, 17, 64, 80, 81, 200}) fixture.trim(setLen);
         EXPECT_EQ(core.featureCalls, 0);
-        fixture.search(40, 17);
+        fixture.search(40, 9);
         fixture.search(40, 80);
         EXPECT_EQ(core.featureCalls, 1);
         EXPECT_EQ(core.lastMask, olk::kFeatureSse42);
