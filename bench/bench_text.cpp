@@ -1,8 +1,11 @@
 // Hashes against plain loops, and UTF-8 <-> UTF-16 conversion against ICU
-// and iconv, on ASCII, mixed-script and malformed text.
+// and iconv, on ASCII, mixed-script and malformed text.  The ICU rows are
+// built when OLKCH_BENCH_ICU is defined.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
+#ifdef OLKCH_BENCH_ICU
 #include <unicode/ustring.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -15,7 +18,7 @@
 
 namespace {
 
-const std::vector<int64_t> kSizes = {16, 256, 4096, 65536, 1 << 20, 16 << 20};
+const std::vector<int64_t> kSizes = {16, 64, 256, 4096, 65536, 1 << 20, 16 << 20};
 
 // ------------------------------------------------------------ texts
 
@@ -156,6 +159,7 @@ size_t olkch8To16(const std::string& s, std::vector<uint16_t>& out) {
     return dstLen;
 }
 
+#ifdef OLKCH_BENCH_ICU
 size_t icu8To16(const std::string& s, std::vector<uint16_t>& out, bool substitute) {
     int32_t length = 0, substitutions = 0;
     UErrorCode error = U_ZERO_ERROR;
@@ -166,6 +170,19 @@ size_t icu8To16(const std::string& s, std::vector<uint16_t>& out, bool substitut
         u_strFromUTF8(dst, int32_t(out.size()), &length, s.data(), int32_t(s.size()), &error);
     return size_t(length);
 }
+
+size_t icu16To8(const std::vector<uint16_t>& text, std::vector<char>& out, bool substitute) {
+    int32_t length = 0, substitutions = 0;
+    UErrorCode error = U_ZERO_ERROR;
+    const UChar* src = reinterpret_cast<const UChar*>(text.data());
+    if (substitute)
+        u_strToUTF8WithSub(out.data(), int32_t(out.size()), &length, src, int32_t(text.size()), 0xFFFD, &substitutions,
+                           &error);
+    else
+        u_strToUTF8(out.data(), int32_t(out.size()), &length, src, int32_t(text.size()), &error);
+    return size_t(length);
+}
+#endif
 
 // iconv stops at a malformed byte; skip it (elementSize bytes) and go on, as
 // a caller that wants every input converted would.
@@ -190,8 +207,10 @@ void Utf8To16(benchmark::State& state, const std::string& kind, const std::strin
         size_t n;
         if (impl == "olkch")
             n = olkch8To16(text, out);
+#ifdef OLKCH_BENCH_ICU
         else if (impl == "icu")
             n = icu8To16(text, out, kind == "malformed");
+#endif
         else
             n = iconvAll(cd, text.data(), text.size(), reinterpret_cast<char*>(out.data()), 2 * out.size(), 1);
         benchmark::DoNotOptimize(n);
@@ -213,16 +232,10 @@ void Utf16To8(benchmark::State& state, const std::string& kind, const std::strin
             uint32_t srcLen = uint32_t(text.size()), dstLen = uint32_t(out.size());
             olksConvertUTF_16u8u(text.data(), &srcLen, reinterpret_cast<uint8_t*>(out.data()), &dstLen, 0);
             n = dstLen;
+#ifdef OLKCH_BENCH_ICU
         } else if (impl == "icu") {
-            int32_t length = 0, substitutions = 0;
-            UErrorCode error = U_ZERO_ERROR;
-            const UChar* src = reinterpret_cast<const UChar*>(text.data());
-            if (kind == "malformed")
-                u_strToUTF8WithSub(out.data(), int32_t(out.size()), &length, src, int32_t(text.size()), 0xFFFD,
-                                   &substitutions, &error);
-            else
-                u_strToUTF8(out.data(), int32_t(out.size()), &length, src, int32_t(text.size()), &error);
-            n = size_t(length);
+            n = icu16To8(text, out, kind == "malformed");
+#endif
         } else {
             n = iconvAll(cd, reinterpret_cast<const char*>(text.data()), 2 * text.size(), out.data(), out.size(), 2);
         }
@@ -243,7 +256,11 @@ int registerAll() {
         }
     const char* kinds[] = {"ascii", "mixed", "malformed"};
     const char* kindNames[] = {"Ascii", "Mixed", "Malformed"};
-    const char* impls[] = {"olkch", "icu", "iconv"};
+#ifdef OLKCH_BENCH_ICU
+    const std::vector<const char*> impls = {"olkch", "icu", "iconv"};
+#else
+    const std::vector<const char*> impls = {"olkch", "iconv"};
+#endif
     for (int k = 0; k < 3; ++k)
         for (const char* direction : {"Utf8To16", "Utf16To8"})
             for (int64_t n : kSizes)

@@ -195,9 +195,15 @@ OlkResult olksHashMSCS_16u32u(const uint16_t* src, int32_t len, uint32_t* hash);
 
 /* UTF conversion.  *srcLen in: elements available, out: consumed; *dstLen in:
  * capacity, out: written.  bigEndian 0 means little-endian UTF-16.  Never
- * fails on malformed input; stops cleanly when the destination is full.
- * Destination elements past the written count (within the capacity) may be
- * used as scratch space. */
+ * fails on malformed input; stops cleanly when the destination is full,
+ * before a sequence or surrogate pair that does not fit.  A UTF-8 character
+ * is a shortest-form sequence of 1 to 4 bytes with a value up to U+10FFFF,
+ * encoded surrogates (ED A0 80..ED BF BF) included; every other byte (a
+ * stray continuation, C0, C1, F5..FF, overlong forms, values above U+10FFFF,
+ * the 5- and 6-byte forms, a sequence cut by the end of the source) converts
+ * by itself to U+0080..U+00FF.  A UTF-16 unit that is not half of a pair
+ * converts to its own 3-byte form.  Destination elements past the written
+ * count (within the capacity) may be used as scratch space. */
 OlkResult olksConvertUTF_8u16u(const uint8_t* src, uint32_t* srcLen, uint16_t* dst, uint32_t* dstLen,
                                int32_t bigEndian);
 OlkResult olksConvertUTF_16u8u(const uint16_t* src, uint32_t* srcLen, uint8_t* dst, uint32_t* dstLen,

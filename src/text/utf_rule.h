@@ -2,18 +2,37 @@
 // decodes to its lead byte (U+0080..U+00FF) with length 1, and every UTF-16
 // unit that is not half of a surrogate pair encodes by itself, so every input
 // converts.
+//
+// Well-formed UTF-8 is a shortest-form sequence of one to four bytes whose
+// value is at most U+10FFFF; encoded surrogates (ED A0 80..ED BF BF) count as
+// well-formed, so unpaired UTF-16 surrogates round-trip.  Everything else is
+// malformed byte by byte: stray continuations, C0, C1, F5..FF, overlong
+// forms, values above U+10FFFF (F4 90..BF ..), the old 5- and 6-byte forms
+// (leads F8..FD) and sequences cut by the end of the source.  So no byte ever
+// becomes part of a character it does not spell: the UTF-16 result converts
+// to UTF-8 and back unchanged, and well-formed input comes back as it was.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+
+#include "kernels/target.h"
 
 namespace olk::utf {
 
-// Indexed by k, the number of continuation bytes of a sequence.  The
-// matcher reads UTF-8 by its own rule but with these same limits.
+inline constexpr uint32_t kLargestCodePoint = 0x10FFFF;
+
+// Indexed by k, the number of continuation bytes of a sequence.  Only rows
+// 0 to 3 describe well-formed sequences here.  Rows 4 and 5 describe the 5-
+// and 6-byte forms, which the conversions read as malformed; they remain
+// because the matcher's reading of UTF-8 still indexes them.
 inline constexpr uint32_t utf8MaxCodePoint[6] = {0x7F, 0x7FF, 0xFFFF, 0x1FFFFF, 0x3FFFFFF, 0x7FFFFFFF};
-inline constexpr uint8_t utf8LeadMask[7] = {0xFF, 0x1F, 0x0F, 0x07, 0x03, 0x01, 0x00};
-inline constexpr uint8_t utf8LeadMarker[7] = {0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0x00};
+inline constexpr uint8_t utf8LeadMask[6] = {0xFF, 0x1F, 0x0F, 0x07, 0x03, 0x01};
+inline constexpr uint8_t utf8LeadMarker[4] = {0x00, 0xC0, 0xE0, 0xF0};
+
+// This header is compiled into code built with and without AVX2: the
+// functions live in the namespace of the including file's instruction set,
+// so an out-of-line copy made for one never serves the other.
+inline namespace OLK_TARGET_NAMESPACE {
 
 struct Decoded {
     uint32_t value;
@@ -22,30 +41,32 @@ struct Decoded {
 
 inline bool isContinuationByte(uint8_t b) { return (b & 0xC0) == 0x80; }
 
-// Number of continuation bytes a sequence of this length-class needs.
+// Continuation bytes in the shortest form of value (at most kLargestCodePoint).
 inline uint32_t shortestContinuationCount(uint32_t value) {
     uint32_t m = 0;
-    while (m < 5 && value > utf8MaxCodePoint[m]) ++m;
+    while (m < 3 && value > utf8MaxCodePoint[m]) ++m;
     return m;
 }
+
+// Continuation bytes a lead byte announces: 0 for a stray continuation,
+// 1 to 7 for C0..FF (7 for FF).
+inline uint32_t announcedContinuations(uint8_t lead) { return uint32_t(__builtin_clz(~(uint32_t(lead) << 24))) - 1; }
 
 // One sequence at src, with available > 0 bytes left in the source.
 inline Decoded decodeUtf8(const uint8_t* src, uint32_t available) {
     const uint8_t lead = src[0];
     if (lead < 0x80) return {lead, 1};
     const Decoded malformed = {lead, 1};
-    const uint32_t k = uint32_t(std::countl_one(uint8_t(lead & 0xFE))) - 1;  // at most 7 ones
-    if (k == 0 || k == 6 || k >= available) return malformed;
+    const uint32_t k = announcedContinuations(lead);
+    if (k == 0 || k > 3 || k >= available) return malformed;
     uint32_t value = uint32_t(lead & utf8LeadMask[k]);
     for (uint32_t j = 1; j <= k; ++j) {
         if (!isContinuationByte(src[j])) return malformed;
         value = (value << 6) | (src[j] & 0x3Fu);
     }
-    if (shortestContinuationCount(value) != k) return malformed;
+    if (value > kLargestCodePoint || shortestContinuationCount(value) != k) return malformed;
     return {value, k + 1};
 }
-
-inline uint32_t utf16UnitsFor(uint32_t value) { return value > 0xFFFF ? 2 : 1; }
 
 inline uint16_t highSurrogateOf(uint32_t value) { return uint16_t(0xD800 + (((value - 0x10000) >> 10) & 0x3FF)); }
 inline uint16_t lowSurrogateOf(uint32_t value) { return uint16_t(0xDC00 + (value & 0x3FF)); }
@@ -72,7 +93,7 @@ inline Encodable nextUtf16Item(const uint16_t* src, uint32_t available, bool big
 
 inline uint32_t utf8BytesFor(uint32_t value) { return shortestContinuationCount(value) + 1; }
 
-// Writes value in n = utf8BytesFor(value) bytes (1 to 4 here).
+// Writes value in n = utf8BytesFor(value) bytes (1 to 4).
 inline void encodeUtf8(uint32_t value, uint32_t n, uint8_t* dst) {
     for (uint32_t j = n - 1; j > 0; --j) {
         dst[j] = uint8_t(0x80 | (value & 0x3F));
@@ -81,4 +102,48 @@ inline void encodeUtf8(uint32_t value, uint32_t n, uint8_t* dst) {
     dst[0] = uint8_t(utf8LeadMarker[n - 1] | value);
 }
 
+// One step of the rule from src[in] to dst[out]: converts one sequence and
+// advances in and out, or returns false, changing nothing, when the source
+// is used up or the sequence's units do not fit.
+template <bool bigEndian>
+inline bool utf8ToUtf16Step(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity, uint32_t& in,
+                            uint32_t& out) {
+    if (in == srcLen) return false;
+    const Decoded d = decodeUtf8(src + in, srcLen - in);
+    if (d.value <= 0xFFFF) {
+        if (out == dstCapacity) return false;
+        dst[out++] = bigEndian ? byteSwapped(uint16_t(d.value)) : uint16_t(d.value);
+    } else {
+        if (dstCapacity - out < 2) return false;
+        const uint16_t high = highSurrogateOf(d.value), low = lowSurrogateOf(d.value);
+        dst[out++] = bigEndian ? byteSwapped(high) : high;
+        dst[out++] = bigEndian ? byteSwapped(low) : low;
+    }
+    in += d.length;
+    return true;
+}
+
+// The rule applied until the source is used up or the next sequence (or
+// pair) does not fit.
+template <bool bigEndian>
+inline void utf8ToUtf16ByRule(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity, uint32_t& in,
+                              uint32_t& out) {
+    while (utf8ToUtf16Step<bigEndian>(src, srcLen, dst, dstCapacity, in, out)) {
+    }
+}
+
+template <bool bigEndian>
+inline void utf16ToUtf8ByRule(const uint16_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstCapacity, uint32_t& in,
+                              uint32_t& out) {
+    while (in < srcLen) {
+        const Encodable e = nextUtf16Item(src + in, srcLen - in, bigEndian);
+        const uint32_t bytes = utf8BytesFor(e.value);
+        if (dstCapacity - out < bytes) return;
+        encodeUtf8(e.value, bytes, dst + out);
+        in += e.units;
+        out += bytes;
+    }
+}
+
+}  // namespace OLK_TARGET_NAMESPACE
 }  // namespace olk::utf

@@ -15,25 +15,23 @@ struct ModelResult {
 
 inline uint16_t swap16(uint16_t u) { return uint16_t((u << 8) | (u >> 8)); }
 
-// Value and length of the sequence at s[0..n); malformed gives the lead byte
-// and length 1.
+// Value and length of the sequence at s[0..n): shortest-form sequences of one
+// to four bytes up to U+10FFFF, encoded surrogates included.  Malformed
+// gives the lead byte and length 1.
 inline void modelDecode(const uint8_t* s, uint32_t n, uint32_t& value, uint32_t& length) {
-    static const uint32_t kLargest[6] = {0x7F, 0x7FF, 0xFFFF, 0x1FFFFF, 0x3FFFFFF, 0x7FFFFFFF};
+    static const uint32_t kLargest[4] = {0x7F, 0x7FF, 0xFFFF, 0x10FFFF};
     value = s[0];
     length = 1;
     uint32_t k = 0;
-    while (k < 7 && (s[0] & (0x80u >> k))) ++k;  // leading one bits, at most 7
-    if (k == 0) return;
+    while (k < 8 && (s[0] & (0x80u >> k))) ++k;  // leading one bits
+    if (k < 2 || k > 4 || k > n) return;
     k -= 1;
-    if (k == 0 || k == 6 || k + 1 > n) return;
     uint32_t v = s[0] & (0x7Fu >> (k + 1));
     for (uint32_t j = 1; j <= k; ++j) {
         if ((s[j] & 0xC0) != 0x80) return;
         v = v << 6 | (s[j] & 0x3F);
     }
-    uint32_t m = 0;
-    while (m < 5 && v > kLargest[m]) ++m;
-    if (m != k) return;
+    if (v > kLargest[k] || v <= kLargest[k - 1]) return;
     value = v;
     length = k + 1;
 }

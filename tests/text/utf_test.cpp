@@ -1,6 +1,7 @@
-// UTF-8 <-> UTF-16 conversion: the decoding rule on hand-picked sequences,
-// both byte orders, stopping at a full destination and resuming, round trips,
-// and the vector runs against a plain model over many lengths and alignments.
+// UTF-8 <-> UTF-16 conversion through the entries: the decoding rule on
+// hand-picked sequences, both byte orders, malformed forms, stopping at a
+// full destination and resuming, and round trips.  utf_kernels_test.cpp
+// checks every implementation against the model.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,13 +9,15 @@
 #include <vector>
 
 #include "exports.h"
-#include "support/guarded_buffer.h"
 #include "support/utf_model.h"
+#include "support/utf_text.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Units = std::vector<uint16_t>;
+using olktest::randomUtf16;
+using olktest::randomUtf8;
 using olktest::swap16;
 
 template <class Dst>
@@ -74,11 +77,11 @@ const DecodeCase kDecodeCases[] = {
     {"three-byte", {0xE2, 0x82, 0xAC}, {0x20AC}},
     {"four-byte", {0xF0, 0x9F, 0x98, 0x80}, {0xD83D, 0xDE00}},
     {"largest below 0x110000", {0xF4, 0x8F, 0xBF, 0xBF}, {0xDBFF, 0xDFFF}},
-    {"above 0x10FFFF keeps 20 bits", {0xF4, 0x90, 0x80, 0x80}, {0xD800, 0xDC00}},
-    {"largest four-byte", {0xF7, 0xBF, 0xBF, 0xBF}, {0xDBBF, 0xDFFF}},
-    {"five-byte", {0xF8, 0x88, 0x80, 0x80, 0x80}, {0xDBC0, 0xDC00}},
-    {"six-byte", {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, {0xDBC0, 0xDC00}},
-    {"largest six-byte", {0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}, {0xDBBF, 0xDFFF}},
+    {"above 0x10FFFF", {0xF4, 0x90, 0x80, 0x80}, {0x00F4, 0x0090, 0x0080, 0x0080}},
+    {"largest four-byte form", {0xF7, 0xBF, 0xBF, 0xBF}, {0x00F7, 0x00BF, 0x00BF, 0x00BF}},
+    {"five-byte form", {0xF8, 0x88, 0x80, 0x80, 0x80}, {0x00F8, 0x0088, 0x0080, 0x0080, 0x0080}},
+    {"six-byte form", {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, {0x00FC, 0x0084, 0x0080, 0x0080, 0x0080, 0x0080}},
+    {"largest six-byte form", {0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}, {0x00FD, 0x00BF, 0x00BF, 0x00BF, 0x00BF, 0x00BF}},
     {"encoded surrogate", {0xED, 0xA0, 0x80}, {0xD800}},
     {"encoded low surrogate", {0xED, 0xBF, 0xBF}, {0xDFFF}},
     {"stray continuations", {0x80, 0xBF, 'a'}, {0x0080, 0x00BF, 0x61}},
@@ -152,6 +155,90 @@ TEST(Utf16To8, EncodesEachUnitClassByTheRule) {
 TEST(UtfConversion, EncodedSurrogateRoundTripsAlone) {
     EXPECT_EQ(to16({0xED, 0xA0, 0x80}).out, Units{0xD800});
     EXPECT_EQ(to8(Units{0xD800}).out, (Bytes{0xED, 0xA0, 0x80}));
+}
+
+// ------------------------------------------------------------ malformed stays visible
+
+// What a source of malformed bytes converts to: each byte as the unit of
+// the same value.
+Units unitsOfBytes(const Bytes& s) { return Units(s.begin(), s.end()); }
+
+// The UTF-16 result, converted to UTF-8 and back, is itself again.
+void expectOutputRoundTrips(const Units& utf16, const char* what) {
+    EXPECT_EQ(to16(to8(utf16).out).out, utf16) << what;
+}
+
+// Every 4-byte form with a lead F0..F7: well-formed exactly from U+10000 to
+// U+10FFFF; below is overlong and above is beyond Unicode, both byte by byte.
+// Each call converts 4096 forms in a row, so the vector windows see them
+// at every position.
+TEST(Utf8To16, FourByteFormsAreWellFormedUpToTheLargestCodePointOnly) {
+    for (uint32_t lead = 0xF0; lead <= 0xF7; ++lead) {
+        for (uint32_t second = 0x80; second <= 0xBF; ++second) {
+            Bytes utf8;
+            Units want;
+            for (uint32_t third = 0x80; third <= 0xBF; ++third) {
+                for (uint32_t fourth = 0x80; fourth <= 0xBF; ++fourth) {
+                    const Bytes form = {uint8_t(lead), uint8_t(second), uint8_t(third), uint8_t(fourth)};
+                    const uint32_t value = (lead & 7) << 18 | (second & 0x3F) << 12 | (third & 0x3F) << 6 | (fourth & 0x3F);
+                    utf8.insert(utf8.end(), form.begin(), form.end());
+                    if (value >= 0x10000 && value <= 0x10FFFF) {
+                        want.push_back(uint16_t(0xD800 + ((value - 0x10000) >> 10)));
+                        want.push_back(uint16_t(0xDC00 + (value & 0x3FF)));
+                    } else {
+                        want.insert(want.end(), form.begin(), form.end());
+                    }
+                }
+            }
+            const auto got = to16(utf8);
+            ASSERT_EQ(got.consumed, utf8.size());
+            ASSERT_EQ(got.out, want) << std::hex << "lead " << lead << " second " << second;
+            ASSERT_EQ(to16(utf8, true).out, swapped(want)) << std::hex << "lead " << lead << " second " << second;
+            expectOutputRoundTrips(got.out, "four-byte forms");
+            if (lead >= 0xF1 && lead <= 0xF3) EXPECT_EQ(to8(got.out).out, utf8);
+        }
+    }
+}
+
+// Leads F5..FF, whatever continuation bytes follow, and the old 5- and
+// 6-byte forms: every byte comes out as itself.
+TEST(Utf8To16, LeadsAboveF4ConvertByteByByte) {
+    const Bytes tails[] = {{}, {0x80}, {0x8F, 0x80}, {0x90, 0x80, 0x80}, {0xBF, 0xBF, 0xBF},
+                           {0x80, 0x80, 0x80, 0x80}, {0x88, 0x80, 0x80, 0x80, 0x80}, {0xBF, 0xBF, 0xBF, 0xBF, 0xBF}};
+    for (uint32_t lead = 0xF5; lead <= 0xFF; ++lead) {
+        for (const Bytes& tail : tails) {
+            for (const Bytes& before : {Bytes{}, Bytes(37, 'a')}) {
+                Bytes utf8 = before;
+                utf8.push_back(uint8_t(lead));
+                utf8.insert(utf8.end(), tail.begin(), tail.end());
+                utf8.insert(utf8.end(), {'z', 0xC3, 0xA9});
+                Units want = unitsOfBytes(Bytes(utf8.begin(), utf8.end() - 2));
+                want.push_back(0x00E9);
+                const auto got = to16(utf8);
+                EXPECT_EQ(got.consumed, utf8.size());
+                EXPECT_EQ(got.out, want) << std::hex << "lead " << lead << " tail of " << tail.size();
+                expectOutputRoundTrips(got.out, "leads above F4");
+            }
+        }
+    }
+}
+
+// A sequence cut by the end of the source converts byte by byte, wherever
+// the end falls relative to the vector windows.
+TEST(Utf8To16, SequenceCutByTheEndConvertsByteByByte) {
+    const Bytes sequences[] = {{0xC3, 0xA9}, {0xE2, 0x82, 0xAC}, {0xED, 0xA0, 0x80}, {0xF0, 0x9F, 0x98, 0x80},
+                               {0xF4, 0x8F, 0xBF, 0xBF}};
+    for (const Bytes& sequence : sequences) {
+        for (size_t cut = 1; cut < sequence.size(); ++cut) {
+            for (size_t before = 0; before <= 70; ++before) {
+                Bytes utf8(before, 'x');
+                utf8.insert(utf8.end(), sequence.begin(), sequence.begin() + cut);
+                const auto got = to16(utf8);
+                EXPECT_EQ(got.consumed, utf8.size());
+                EXPECT_EQ(got.out, unitsOfBytes(utf8)) << "cut " << cut << " after " << before;
+            }
+        }
+    }
 }
 
 // ------------------------------------------------------------ full destination
@@ -231,92 +318,6 @@ TEST(UtfConversion, AnyNullPointerIsRejectedBeforeAnythingIsWritten) {
     }
 }
 
-// ------------------------------------------------------------ generated text
-
-// Random text made of runs of one kind, so the vector windows see long
-// stretches of one script as well as every border between kinds.
-Bytes randomUtf8(std::mt19937& rng, size_t n) {
-    static const Bytes kPieces[] = {
-        {'a'}, {' '}, {0xC3, 0xA9}, {0xD0, 0x96}, {0xE4, 0xB8, 0xAD}, {0xE2, 0x82, 0xAC}, {0xED, 0xA0, 0x80},
-        {0xF0, 0x9F, 0x98, 0x80}, {0xF4, 0x90, 0x80, 0x80}, {0x80}, {0xBF}, {0xFF}, {0xFE}, {0xC0, 0x80},
-        {0xE0, 0x9F, 0xBF}, {0xF0, 0x8F, 0x80, 0x80}, {0xE2, 0x82}, {0xF0, 0x9F, 0x98}, {0xC3},
-        {0xF8, 0x88, 0x80, 0x80, 0x80}, {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, {0xF8, 0x80, 0x80, 0x80, 0x80}};
-    constexpr size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
-    Bytes s;
-    while (s.size() < n) {
-        const Bytes& piece = kPieces[rng() % kPieceCount];
-        const size_t repeat = rng() % 4 == 0 ? 1 + rng() % 40 : 1;
-        for (size_t r = 0; r < repeat && s.size() < n; ++r) s.insert(s.end(), piece.begin(), piece.end());
-    }
-    s.resize(n);
-    return s;
-}
-
-Units randomUtf16(std::mt19937& rng, size_t n) {
-    Units s;
-    while (s.size() < n) {
-        const size_t repeat = rng() % 4 == 0 ? 1 + rng() % 30 : 1;
-        const uint32_t kind = rng() % 7;
-        for (size_t r = 0; r < repeat && s.size() < n; ++r) {
-            switch (kind) {
-                case 0: s.push_back(uint16_t(rng() % 0x80)); break;
-                case 1: s.push_back(uint16_t(0x80 + rng() % 0x780)); break;
-                case 2: s.push_back(uint16_t(0x800 + rng() % 0xD000)); break;
-                case 3: s.push_back(uint16_t(0xE000 + rng() % 0x2000)); break;
-                case 4: s.push_back(uint16_t(0xD800 + rng() % 0x400)), s.push_back(uint16_t(0xDC00 + rng() % 0x400)); break;
-                case 5: s.push_back(uint16_t(0xD800 + rng() % 0x400)); break;
-                default: s.push_back(uint16_t(0xDC00 + rng() % 0x400)); break;
-            }
-        }
-    }
-    s.resize(n);
-    return s;
-}
-
-// The vector runs take effect from 16 source elements on; every length up
-// to 300 at every alignment, with the destination short of, exactly at and
-// beyond the model's need.
-TEST(Utf8To16, MatchesTheModelAtEveryLengthAlignmentAndCapacity) {
-    std::mt19937 rng(7);
-    Bytes storage(300 + 64);
-    for (size_t n = 0; n <= 300; ++n) {
-        const Bytes text = randomUtf8(rng, n);
-        const uint32_t need = uint32_t(olktest::modelUtf8To16(text.data(), uint32_t(n), UINT32_MAX, false).units.size());
-        for (size_t align = 0; align < 64; ++align) {
-            std::copy(text.begin(), text.end(), storage.begin() + align);
-            const bool bigEndian = (align & 1) != 0;
-            const uint32_t shortBy = need > 0 ? 1 + uint32_t(rng() % need) : 0;
-            for (uint32_t capacity : {need - shortBy, need, need + 17}) {
-                const olktest::ModelResult want = olktest::modelUtf8To16(text.data(), uint32_t(n), capacity, bigEndian);
-                const auto got = to16(storage.data() + align, n, capacity, bigEndian);
-                ASSERT_EQ(got.consumed, want.consumed) << "n=" << n << " align=" << align << " cap=" << capacity;
-                ASSERT_EQ(got.out, want.units) << "n=" << n << " align=" << align << " cap=" << capacity;
-            }
-        }
-    }
-}
-
-TEST(Utf16To8, MatchesTheModelAtEveryLengthAlignmentAndCapacity) {
-    std::mt19937 rng(8);
-    Units storage(300 + 64);
-    for (size_t n = 0; n <= 300; ++n) {
-        const Units text = randomUtf16(rng, n);
-        for (size_t align = 0; align < 64; ++align) {
-            const bool bigEndian = (align & 1) != 0;
-            const Units stored = bigEndian ? swapped(text) : text;
-            std::copy(stored.begin(), stored.end(), storage.begin() + align);
-            const uint32_t need = uint32_t(olktest::modelUtf16To8(stored.data(), uint32_t(n), UINT32_MAX, bigEndian).bytes.size());
-            const uint32_t shortBy = need > 0 ? 1 + uint32_t(rng() % need) : 0;
-            for (uint32_t capacity : {need - shortBy, need, need + 29}) {
-                const olktest::ModelResult want = olktest::modelUtf16To8(stored.data(), uint32_t(n), capacity, bigEndian);
-                const auto got = to8(storage.data() + align, n, capacity, bigEndian);
-                ASSERT_EQ(got.consumed, want.consumed) << "n=" << n << " align=" << align << " cap=" << capacity;
-                ASSERT_EQ(got.out, want.bytes) << "n=" << n << " align=" << align << " cap=" << capacity;
-            }
-        }
-    }
-}
-
 // ------------------------------------------------------------ pieces
 
 // Converting with a small destination again and again, from where the last
@@ -385,43 +386,16 @@ TEST(UtfConversion, WellFormedTextRoundTrips) {
     }
 }
 
-// ------------------------------------------------------------ memory bounds
-
-TEST(UtfConversion, ReadsAndWritesStayInsideTheBuffers) {
-    std::mt19937 rng(11);
-    using Placement = olktest::GuardedBuffer::Placement;
-    for (size_t n = 0; n <= 100; ++n) {
-        const Bytes text8 = randomUtf8(rng, n);
-        const Units text16 = randomUtf16(rng, n);
-        olktest::GuardedBuffer src8(text8.data(), n, Placement::AgainstEnd);
-        olktest::GuardedBuffer src16(text16.data(), 2 * n, Placement::AgainstEnd);
-        const auto want16 = olktest::modelUtf8To16(text8.data(), uint32_t(n), UINT32_MAX, false);
-        const auto want8 = olktest::modelUtf16To8(text16.data(), uint32_t(n), UINT32_MAX, false);
-        for (auto placement : {Placement::AgainstEnd, Placement::AgainstStart}) {
-            olktest::GuardedBuffer dst16(2 * want16.units.size(), placement);
-            uint32_t srcLen = uint32_t(n), dstLen = uint32_t(want16.units.size());
-            ASSERT_EQ(olk::olksConvertUTF_8u16u(src8.data(), &srcLen, reinterpret_cast<uint16_t*>(dst16.data()), &dstLen, 0),
-                      olkResultOk);
-            EXPECT_EQ(srcLen, n);
-            EXPECT_EQ(dstLen, want16.units.size());
-
-            olktest::GuardedBuffer dst8(want8.bytes.size(), placement);
-            srcLen = uint32_t(n), dstLen = uint32_t(want8.bytes.size());
-            ASSERT_EQ(olk::olksConvertUTF_16u8u(reinterpret_cast<const uint16_t*>(src16.data()), &srcLen, dst8.data(), &dstLen, 0),
-                      olkResultOk);
-            EXPECT_EQ(srcLen, n);
-            EXPECT_EQ(dstLen, want8.bytes.size());
-        }
-        // A destination one short of the need stops inside its canaries.
-        for (size_t align : {0, 1, 2, 7}) {
-            olktest::CanaryBuffer dst(want8.bytes.size() - (n > 0), align);
-            uint32_t srcLen = uint32_t(n), dstLen = uint32_t(dst.size());
-            olk::olksConvertUTF_16u8u(text16.data(), &srcLen, dst.data(), &dstLen, 0);
-            EXPECT_TRUE(dst.intact()) << "n=" << n;
-            olktest::CanaryBuffer dst2(2 * (want16.units.size() - (n > 0)), align * 2);
-            srcLen = uint32_t(n), dstLen = uint32_t(dst2.size() / 2);
-            olk::olksConvertUTF_8u16u(text8.data(), &srcLen, reinterpret_cast<uint16_t*>(dst2.data()), &dstLen, 1);
-            EXPECT_TRUE(dst2.intact()) << "n=" << n;
+// Any UTF-8, malformed bytes included, converts to UTF-16 that survives the
+// way to UTF-8 and back unchanged: every malformed byte became a character
+// of its own (U+0080..U+00FF) and no two bytes merged into another one.
+TEST(UtfConversion, OutputOfAnyTextRoundTrips) {
+    std::mt19937 rng(12);
+    for (int trial = 0; trial < 100; ++trial) {
+        const Bytes utf8 = randomUtf8(rng, 1 + rng() % 600);
+        for (bool bigEndian : {false, true}) {
+            const Units utf16 = to16(utf8, bigEndian).out;
+            EXPECT_EQ(to16(to8(utf16, bigEndian).out, bigEndian).out, utf16) << "trial " << trial;
         }
     }
 }
