@@ -154,11 +154,11 @@ OlkResult olksFindRev_8u(const uint8_t* src, int32_t len, const uint8_t* find, i
 /** Zero-terminated forms.  A text whose terminator lies at index INT32_MAX or
  * before is searched whole.  A longer one (no zero among its first 2^31
  * bytes) is searched within its first INT32_MAX bytes: a byte or an
- * occurrence lying wholly among them is
- * reported as usual; otherwise the answer would need an index or a length a
- * signed 32-bit value cannot hold, and the status is olkResultNegativeLength
- * with nothing stored (so also for value 0).  A pattern of 2^31 bytes or more
- * is not found (-1) in a text that ends within INT32_MAX bytes. */
+ * occurrence lying wholly among them is reported as usual; otherwise the
+ * answer would need an index or a length a signed 32-bit value cannot hold,
+ * and the status is olkResultNegativeLength with nothing stored (so also for
+ * value 0).  A pattern of 2^31 bytes or more is not found (-1) in a text that
+ * ends within INT32_MAX bytes. */
 OlkResult olksFind_Z_8u(const uint8_t* src, const uint8_t* find, int32_t* index);
 OlkResult olksFindC_Z_8u(const uint8_t* src, uint8_t value, int32_t* index);
 /** @} */
