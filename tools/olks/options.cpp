@@ -1,0 +1,141 @@
+#include "options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "io.h"
+
+namespace olks {
+namespace {
+
+constexpr size_t kHelpColumn = 30;
+
+const OptionSpec* byLong(const std::vector<OptionSpec>& specs, const std::string& name) {
+    for (const OptionSpec& s : specs)
+        if (s.id != 0 && s.longName != nullptr && name == s.longName) return &s;
+    return nullptr;
+}
+
+const OptionSpec* byLetter(const std::vector<OptionSpec>& specs, char letter) {
+    for (const OptionSpec& s : specs)
+        if (s.id != 0 && s.letter != 0 && s.letter == letter) return &s;
+    return nullptr;
+}
+
+bool unknown(const ParseRules& rules, const std::string& shown) {
+    fail("%s: unknown option %s (see olks %s --help)", rules.command, shown.c_str(), rules.command);
+    return false;
+}
+
+// "--name", "--name=VALUE" or "--name VALUE"; i moves past what was used.
+bool readLong(int argc, char** argv, int& i, const std::vector<OptionSpec>& specs, const ParseRules& rules,
+              const std::function<bool(int, const char*)>& take) {
+    const std::string arg = argv[i];
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const OptionSpec* spec = byLong(specs, name);
+    if (spec == nullptr) return unknown(rules, "--" + name);
+    const char* value = equals == std::string::npos ? nullptr : argv[i] + equals + 1;
+    if (spec->value == Value::None && value != nullptr)
+        return fail("%s: option --%s takes no value", rules.command, name.c_str()), false;
+    if (spec->value == Value::Required && value == nullptr) {
+        if (i + 1 >= argc) return fail("%s: option --%s needs a value", rules.command, name.c_str()), false;
+        value = argv[++i];
+    }
+    return take(spec->id, value);
+}
+
+// A cluster of letters; a letter that takes a value takes the rest of the
+// cluster or, when nothing is left, the next argument.
+bool readLetters(int argc, char** argv, int& i, const std::vector<OptionSpec>& specs, const ParseRules& rules,
+                 const std::function<bool(int, const char*)>& take) {
+    const char* arg = argv[i];
+    for (size_t k = 1; arg[k] != '\0'; ++k) {
+        const OptionSpec* spec = byLetter(specs, arg[k]);
+        if (spec == nullptr) return unknown(rules, std::string("-") + arg[k]);
+        if (spec->value != Value::Required) {
+            if (!take(spec->id, nullptr)) return false;
+            continue;
+        }
+        const char* value = arg + k + 1;
+        if (*value == '\0') {
+            if (i + 1 >= argc) return fail("%s: option -%c needs a value", rules.command, arg[k]), false;
+            value = argv[++i];
+        }
+        return take(spec->id, value);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseOptions(int argc, char** argv, const std::vector<OptionSpec>& specs, const ParseRules& rules,
+                  const std::function<bool(int, const char*)>& take, std::vector<std::string>& operands) {
+    bool optionsEnded = false;
+    for (int i = 0; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool isOption = !optionsEnded && arg[0] == '-' && arg[1] != '\0';
+        if (!isOption) {
+            operands.emplace_back(arg);
+            if (!rules.permute) optionsEnded = true;
+            continue;
+        }
+        if (std::strcmp(arg, "--") == 0) {
+            optionsEnded = true;
+            continue;
+        }
+        const bool ok = arg[1] == '-' ? readLong(argc, argv, i, specs, rules, take)
+                                      : readLetters(argc, argv, i, specs, rules, take);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string optionHelp(const std::vector<OptionSpec>& specs) {
+    std::string out;
+    for (const OptionSpec& s : specs) {
+        if (s.id == 0) {
+            out += s.help;
+            out += '\n';
+            continue;
+        }
+        std::string left = "  ";
+        left += s.letter != 0 ? std::string("-") + s.letter : "  ";
+        if (s.longName != nullptr) {
+            left += s.letter != 0 ? ", --" : "  --";
+            left += s.longName;
+        }
+        if (s.value == Value::Required) left += std::string(s.longName != nullptr ? "=" : " ") + s.valueName;
+        if (s.value == Value::Optional) left += std::string("[=") + s.valueName + "]";
+        const char* help = s.help;
+        if (left.size() + 1 > kHelpColumn) {
+            out += left + '\n';
+            left.clear();
+        }
+        // Help text may run over several lines, each indented to the column.
+        for (;;) {
+            left.resize(kHelpColumn, ' ');
+            const char* end = std::strchr(help, '\n');
+            out += left;
+            out.append(help, end == nullptr ? std::strlen(help) : static_cast<size_t>(end - help));
+            out += '\n';
+            if (end == nullptr) break;
+            help = end + 1;
+            left.clear();
+        }
+    }
+    return out;
+}
+
+bool parseCount(const char* command, const char* option, const char* text, long long& out) {
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (text[0] == '\0' || *end != '\0' || errno != 0 || value < 0)
+        return fail("%s: %s needs a count of 0 or more, not '%s'", command, option, text), false;
+    out = value;
+    return true;
+}
+
+}  // namespace olks
