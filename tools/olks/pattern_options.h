@@ -1,29 +1,13 @@
-// Option reading and pattern compilation shared by the grep and replace
-// commands.
+// Pattern and format compilation shared by the grep and replace commands.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "olkch.h"
 
 namespace olks {
-
-// Reads the options before a command's operands.  "--" ends them and
-// "--help" sets help and stops; takeLong gets any other "--name..."
-// argument and takeLetter each letter of a cluster such as "-in"; both
-// return false once they have reported an option they do not know.
-// Returns the index of the first operand, or -1 after such an error.
-int readOptions(int argc, char** argv, bool& help, const std::function<bool(const std::string&)>& takeLong,
-                const std::function<bool(char)>& takeLetter);
-
-// Whether c is a pattern option letter a command passes on: i, m, s or x.
-bool isPatternLetter(char c);
-
-// The FILE operands from argv[first] on; "-" (standard input) when none.
-std::vector<std::string> fileOperands(int first, int argc, char** argv);
 
 // A compiled pattern in owned memory.
 struct Pattern {
