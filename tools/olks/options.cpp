@@ -10,6 +10,7 @@ namespace olks {
 namespace {
 
 constexpr size_t kHelpColumn = 30;
+constexpr size_t kHelpWidth = 79 - kHelpColumn;
 
 const OptionSpec* byLong(const std::vector<OptionSpec>& specs, const std::string& name) {
     for (const OptionSpec& s : specs)
@@ -108,22 +109,27 @@ std::string optionHelp(const std::vector<OptionSpec>& specs) {
         }
         if (s.value == Value::Required) left += std::string(s.longName != nullptr ? "=" : " ") + s.valueName;
         if (s.value == Value::Optional) left += std::string("[=") + s.valueName + "]";
-        const char* help = s.help;
         if (left.size() + 1 > kHelpColumn) {
             out += left + '\n';
             left.clear();
         }
-        // Help text may run over several lines, each indented to the column.
-        for (;;) {
-            left.resize(kHelpColumn, ' ');
-            const char* end = std::strchr(help, '\n');
-            out += left;
-            out.append(help, end == nullptr ? std::strlen(help) : static_cast<size_t>(end - help));
-            out += '\n';
-            if (end == nullptr) break;
-            help = end + 1;
-            left.clear();
+        // The help text is filled into lines of the column's width.
+        std::string line;
+        const std::string help = s.help;
+        for (size_t at = 0; at < help.size();) {
+            const size_t space = help.find(' ', at);
+            const std::string word = help.substr(at, space == std::string::npos ? std::string::npos : space - at);
+            at = space == std::string::npos ? help.size() : space + 1;
+            if (!line.empty() && line.size() + 1 + word.size() > kHelpWidth) {
+                left.resize(kHelpColumn, ' ');
+                out += left + line + '\n';
+                left.clear();
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
         }
+        left.resize(kHelpColumn, ' ');
+        out += left + line + '\n';
     }
     return out;
 }
