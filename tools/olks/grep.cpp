@@ -259,7 +259,7 @@ int runGrep(int argc, char** argv) {
         return kExitFound;
     }
     GrepPattern pattern;
-    if (!buildGrepPattern(p.request, pattern)) return kExitError;
+    if (!buildGrepPattern(p.request, wantsMatches(p.settings), pattern)) return kExitError;
     return grepOperands(p.settings, pattern, p.operands);
 }
 

@@ -24,6 +24,9 @@ struct Run {
     LineSearcher searcher;
     bool severalOperands;
     ReportShared shared;
+    bool outputIsFile = false;  // standard output is this regular file
+    dev_t outputDevice = 0;
+    ino_t outputInode = 0;
     bool anySelected = false;
     bool anyError = false;
     bool quit = false;
@@ -40,10 +43,9 @@ public:
 
     // Reads and searches the whole input; false after a read error.
     bool readAndSearch() {
-        buffer_.resize(kReadBytes);
         for (;;) {
             if (!makeRoom()) return false;
-            const ssize_t got = in_.read(buffer_.data() + held_, in_.regular() ? kReadBytes : buffer_.size() - held_);
+            const ssize_t got = in_.read(buffer_.data() + held_, buffer_.size() - held_);
             if (got < 0) return false;
             const bool atEnd = got == 0;
             if (!run_.settings.report.text && std::memchr(buffer_.data() + held_, 0, static_cast<size_t>(got)))
@@ -67,7 +69,7 @@ private:
             return fail("%s: a line is longer than 2 GiB - 1 MiB bytes, more than one search can take",
                         in_.name().c_str()),
                    false;
-        if (buffer_.size() - held_ < kReadBytes) buffer_.resize(std::max(buffer_.size() * 2, held_ + kReadBytes));
+        if (buffer_.size() - held_ < kReadBytes) buffer_.grow(std::max(buffer_.size() * 2, held_ + kReadBytes), held_);
         return true;
     }
 
@@ -98,7 +100,7 @@ private:
     Input& in_;
     Run& run_;
     FileReport& report_;
-    std::vector<uint8_t> buffer_;
+    ByteBuffer buffer_;
     size_t held_ = 0;      // bytes in the buffer
     size_t searched_ = 0;  // bytes of it already searched
     long long base_ = 0;   // file offset of the buffer's first byte
@@ -128,6 +130,15 @@ void grepPath(const std::string& path, const std::string& shown, bool showName, 
     Input in;
     const bool stdinPath = path == "-";
     if (!in.open(path, stdinPath ? run.settings.label : shown, run.settings.noMessages)) {
+        run.anyError = true;
+        return;
+    }
+    // Lines written into the file being read would be read again, without
+    // end; as grep, this is refused when lines are printed.
+    const ReportSettings& r = run.settings.report;
+    if (run.outputIsFile && in.regular() && in.device() == run.outputDevice && in.inode() == run.outputInode &&
+        r.mode == ReportMode::Lines && (r.maxCount < 0 || r.maxCount > 1)) {
+        if (!run.settings.noMessages) fail("%s: input file is also the output", in.name().c_str());
         run.anyError = true;
         return;
     }
@@ -193,10 +204,20 @@ void grepDirectory(const std::string& dir, std::vector<DirectoryId>& path, Run& 
 
 }  // namespace
 
+bool wantsMatches(const GrepSettings& settings) {
+    const ReportSettings& r = settings.report;
+    return r.mode == ReportMode::Lines && !r.invert && (r.onlyMatching || r.color);
+}
+
 int grepOperands(const GrepSettings& settings, GrepPattern& pattern, const std::vector<std::string>& operands) {
-    const bool wantMatches = settings.report.mode == ReportMode::Lines && !settings.report.invert &&
-                             (settings.report.onlyMatching || settings.report.color);
-    Run run{settings, LineSearcher(pattern, wantMatches, settings.perLine), operands.size() > 1, ReportShared{}};
+    Run run{settings, LineSearcher(pattern, wantsMatches(settings), settings.perLine), operands.size() > 1,
+            ReportShared{}};
+    struct stat output;
+    if (fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode)) {
+        run.outputIsFile = true;
+        run.outputDevice = output.st_dev;
+        run.outputInode = output.st_ino;
+    }
     std::vector<DirectoryId> path;
     if (operands.empty() && settings.recursive) {
         grepDirectory("", path, run);

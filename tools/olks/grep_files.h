@@ -23,6 +23,9 @@ struct GrepSettings {
     bool perLine = false;
 };
 
+// Whether the matches of each line are printed (-o, --color).
+bool wantsMatches(const GrepSettings& settings);
+
 // Searches every operand ("-": standard input; none: standard input, or the
 // working directory under -r) and returns the exit status.
 int grepOperands(const GrepSettings& settings, GrepPattern& pattern, const std::vector<std::string>& operands);

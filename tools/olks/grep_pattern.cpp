@@ -106,7 +106,7 @@ LinePlan planFor(const PatternFacts& facts) {
     return newline(facts.consumed) ? LinePlan::Confirmed : LinePlan::WholeBuffer;
 }
 
-bool buildGrepPattern(const GrepPatternRequest& request, GrepPattern& out) {
+bool buildGrepPattern(const GrepPatternRequest& request, bool everyMatch, GrepPattern& out) {
     if (request.patterns.empty()) {
         out.matchesNothing = true;
         return true;
@@ -123,7 +123,8 @@ bool buildGrepPattern(const GrepPatternRequest& request, GrepPattern& out) {
     // Lines hold no line feed, so multi-line mode changes nothing for a line
     // searched alone, and over many lines it makes "^" and "$" line anchors.
     if (!compileChecked(joined, request.options, "m", out.first, request.matchLimit, request.bytes)) return false;
-    if (!compileChecked(joined, request.options, "mg", out.every, request.matchLimit, request.bytes)) return false;
+    if (everyMatch && !compileChecked(joined, request.options, "mg", out.every, request.matchLimit, request.bytes))
+        return false;
     out.plan = planFor(scanPattern(joined, request.options | kMultiLine));
     return true;
 }

@@ -41,8 +41,7 @@ enum class LinePlan {
 struct GrepPattern {
     bool matchesNothing = false;  // no patterns were given (an empty -f file)
     Pattern first;                // the first match of a text
-    Pattern every;                // every match of a text (-o, --color)
-    int32_t slotCount = 1;
+    Pattern every;                // every match of a text (-o, --color), when wanted
     LinePlan plan = LinePlan::PerLine;
 };
 
@@ -50,8 +49,8 @@ struct GrepPattern {
 std::string joinPatterns(const GrepPatternRequest& request);
 
 // Compiles each pattern alone first, so an error names the user's pattern;
-// false after reporting one.
-bool buildGrepPattern(const GrepPatternRequest& request, GrepPattern& out);
+// false after reporting one.  everyMatch: the matches of a line are wanted.
+bool buildGrepPattern(const GrepPatternRequest& request, bool everyMatch, GrepPattern& out);
 
 // The plan for a pattern's facts, scanned with multi-line on.
 LinePlan planFor(const PatternFacts& facts);

@@ -42,7 +42,7 @@ int32_t lengthOf(const uint8_t* begin, const uint8_t* end) { return static_cast<
 
 LineSearcher::LineSearcher(GrepPattern& pattern, bool wantMatches, bool perLine)
     : pattern_(pattern), wantMatches_(wantMatches), plan_(perLine ? LinePlan::PerLine : pattern.plan) {
-    spans_.resize(4096);
+    spans_.resize(kMaxSlots);
     static const std::string kNoText;
     compileFormat(kNoText, noText_);
 }
@@ -139,7 +139,7 @@ bool LineSearcher::searchWindowForAll(const uint8_t* begin, const uint8_t* end, 
     const uint8_t* start = nullptr;
     const uint8_t* stop = nullptr;
     matches_.clear();
-    for (int32_t i = 0; i < count; i += pattern_.slotCount) {
+    for (int32_t i = 0; i < count; i += slotCount_) {
         const uint8_t* p = spans_[i].ptr;
         if (p == end && end[-1] == '\n') break;  // after the last line feed: in no line
         if (start == nullptr || p > stop) {
@@ -174,21 +174,30 @@ bool LineSearcher::searchLine(const uint8_t* start, const uint8_t* end, LineRece
     int32_t count = 0;
     if (!listMatches(start, end, count)) return receiver.limitReached(start, end);
     matches_.clear();
-    for (int32_t i = 0; i < count; i += pattern_.slotCount)
+    for (int32_t i = 0; i < count; i += slotCount_)
         if (spans_[i].len > 0) matches_.emplace_back(static_cast<int32_t>(spans_[i].ptr - start), spans_[i].len);
     return receiver.matched(start, end, &matches_);
 }
 
-// A match returns every slot the pattern has, which tells the slot count.
+// Only the whole match is asked for (the status then says the groups were
+// left out).
 LineSearcher::Found LineSearcher::findFirst(const uint8_t* begin, const uint8_t* end, const uint8_t*& at) {
-    int32_t count = kMaxSlots;
+    int32_t count = 1;
     const uint8_t* text = begin < end ? begin : kEmpty;
     const OlkResult status = olksRegExpFind_8u(text, lengthOf(begin, end), pattern_.first.state(), spans_.data(), &count);
     if (status < 0) return Found::Limit;
     if (count == 0) return Found::Nothing;
-    pattern_.slotCount = count;
     at = spans_[0].ptr;
     return Found::Match;
+}
+
+// A match returns every slot the pattern has when there is room, which
+// tells how many spans each match of the global search takes.
+void LineSearcher::learnSlotCount(const uint8_t* start, const uint8_t* end) {
+    int32_t count = kMaxSlots;
+    const uint8_t* text = start < end ? start : kEmpty;
+    olksRegExpFind_8u(text, lengthOf(start, end), pattern_.first.state(), spans_.data(), &count);
+    if (count > 0) slotCount_ = count;
 }
 
 // Every match of [start, end) into spans_, its whole match first in each
@@ -199,6 +208,7 @@ LineSearcher::Found LineSearcher::findFirst(const uint8_t* begin, const uint8_t*
 bool LineSearcher::listMatches(const uint8_t* start, const uint8_t* end, int32_t& count) {
     count = 0;
     if (end == start) return true;  // the replacement refuses an empty text; matches there are empty
+    if (slotCount_ == 0) learnSlotCount(start, end);
     for (;;) {
         int32_t consumed = lengthOf(start, end);
         uint8_t scratch;

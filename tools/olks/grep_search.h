@@ -46,12 +46,14 @@ private:
     bool searchLine(const uint8_t* start, const uint8_t* end, LineReceiver& receiver, bool knownMatch);
     Found findFirst(const uint8_t* begin, const uint8_t* end, const uint8_t*& at);
     bool listMatches(const uint8_t* start, const uint8_t* end, int32_t& count);
+    void learnSlotCount(const uint8_t* start, const uint8_t* end);
 
     GrepPattern& pattern_;
     bool wantMatches_;
     LinePlan plan_;
     Format noText_;
     std::vector<OlkMatchSpan> spans_;
+    int32_t slotCount_ = 0;  // spans per match of the global search, once known
     LineMatches matches_;
 };
 

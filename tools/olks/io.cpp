@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "commands.h"
 #include "olkch.h"
@@ -83,6 +84,14 @@ void Output::drain() {
 }
 
 void Output::flush() { drain(); }
+
+void ByteBuffer::grow(size_t n, size_t keep) {
+    if (n <= size_) return;
+    std::unique_ptr<uint8_t[]> larger(new uint8_t[n]);
+    if (keep > 0) std::memcpy(larger.get(), data_.get(), keep);
+    data_ = std::move(larger);
+    size_ = n;
+}
 
 Input::~Input() {
     if (owned_) ::close(fd_);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,20 @@ private:
 
     size_t used_ = 0;
     char buffer_[1 << 16];
+};
+
+// Bytes that are not cleared when they are allocated, so that only the
+// pages a read fills are ever touched.
+class ByteBuffer {
+public:
+    uint8_t* data() { return data_.get(); }
+    size_t size() const { return size_; }
+    // At least n bytes; the first `keep` keep their values.
+    void grow(size_t n, size_t keep);
+
+private:
+    std::unique_ptr<uint8_t[]> data_;
+    size_t size_ = 0;
 };
 
 // An input file read with read(2): a regular file in large pieces, a pipe
