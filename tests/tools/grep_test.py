@@ -179,6 +179,15 @@ class Options(ToolTest):
             rc, _, err = run(["grep"] + args)
             self.assertEqual((rc, err), (2, b""))
 
+    def test_an_input_that_is_the_output_is_refused(self):
+        path = self.write("both", b"a\n")
+        done = subprocess.run(["sh", "-c", '"$0" grep a "$1" >> "$1"', tool_support.OLKS, path], capture_output=True,
+                              timeout=20)
+        self.assertEqual(done.returncode, 2)
+        self.assertIn(b"both: input file is also the output", done.stderr)
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), b"a\n")
+
     def test_color_follows_no_color_and_the_terminal(self):
         env = dict(os.environ, NO_COLOR="1")
         rc, out, _ = run(["grep", "--color=always", "7"], LINES, env=env)
