@@ -8,6 +8,7 @@ usage: grep_test.py PATH_TO_OLKS
 """
 import concurrent.futures
 import os
+import random
 import select
 import subprocess
 import time
@@ -360,6 +361,33 @@ class WholeBufferAgainstPerLine(ToolTest):
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
             for args, fast, slow in pool.map(both, cases):
                 with self.subTest(args=args):
+                    self.assertEqual(fast, slow)
+
+    def test_generated_patterns(self):
+        # Random sequences of the constructs above, with quantifiers and
+        # alternatives: whatever the search over many lines decides from a
+        # pattern must give the lines of one search per line.
+        atoms = ["a", "b", "ab", ".", "\\s", "\\S", "\\w", "\\W", "\\d", "[^a]", "[a\\n]", "\\n", "^", "$", "\\b",
+                 "\\B", "\\A", "\\z", "\\Z", "(?=a)", "(?!\\s)", "(?<=a)", "(?<!\\s)", "(?<=\\s)", "(?>a\\s?)",
+                 "(a|\\s)", "(?:ab|\\W)", "\\1", "(?i)", "(?s)", "(?-m)", "x*", "\\p{L}", "\\X", "\\r", " ",
+                 "(?(1)a|b)", "[[:space:]]", "\\C"]
+        quantifiers = ["", "", "", "*", "+", "?", "{2}", "*?", "{1,3}"]
+        r = random.Random(11)
+        patterns = []
+        for _ in range(160):
+            parts = [r.choice(atoms) + r.choice(quantifiers) for _ in range(r.randint(1, 4))]
+            if r.random() < 0.2:
+                parts.insert(r.randint(0, len(parts)), "|")
+            patterns.append("".join(parts))
+        path = self.write("generated", b"\n".join(generated_lines(13, 150)) + b"\n")
+
+        def both(pattern):
+            args = ["grep", "-n", "-e", pattern, path]
+            return pattern, run(args), run(["grep", "--line-by-line"] + args[1:])
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            for pattern, fast, slow in pool.map(both, patterns):
+                with self.subTest(pattern=pattern):
                     self.assertEqual(fast, slow)
 
     def test_many_lines_and_read_blocks(self):

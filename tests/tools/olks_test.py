@@ -125,37 +125,8 @@ class Convert(FixtureTest):
         ])
 
 
-def shift_hash(data):
-    h = 0
-    for c in data:
-        h = ((h << 1) ^ c) & 0xFFFFFFFF
-    return h
-
-
-def sj2_hash(data):
-    h = 0
-    for c in data:
-        h = (h * 31 + c) & 0xFFFFFFFF
-    return h
-
-
-def mscs_hash(data):
-    h = 5381
-    for c in data:
-        if c == 0:
-            break
-        h = ((h * 33) ^ c) & 0xFFFFFFFF
-    return h
-
-
-def hash_line(name, value):
-    return "%-5s 0x%08X %d\n" % (name, value, value)
-
-
 class Hash(FixtureTest):
-    def expected(self, data, formulas=("shift", "sj2", "mscs")):
-        models = {"shift": shift_hash, "sj2": sj2_hash, "mscs": mscs_hash}
-        return "".join(hash_line(f, models[f](data)) for f in formulas).encode()
+    expected = staticmethod(tool_support.hash_lines)
 
     def test_cases(self):
         units16 = list("caf\u00e9".encode("utf-16-le"))

@@ -13,7 +13,7 @@ import shutil
 import subprocess
 
 import tool_support
-from tool_support import ToolTest, run
+from tool_support import ToolTest, hash_lines, run
 
 PIECE = 1 << 20  # replace and hash read this many bytes at a time
 
@@ -97,34 +97,6 @@ class ReplaceStreams(ToolTest):
             self.assertEqual((rc, out), (2, b""))
         finally:
             os.unlink(big)
-
-
-def shift_model(data):
-    h = 0
-    for c in data[-32:]:  # earlier units are shifted out of 32 bits
-        h = ((h << 1) ^ c) & 0xFFFFFFFF
-    return h
-
-
-def sj2_model(data):
-    h = 0
-    for c in data:
-        h = (h * 31 + c) & 0xFFFFFFFF
-    return h
-
-
-def mscs_model(data):
-    h = 5381
-    for c in data:
-        if c == 0:
-            break
-        h = ((h * 33) ^ c) & 0xFFFFFFFF
-    return h
-
-
-def hash_lines(units):
-    return "".join("%-5s 0x%08X %d\n" % (name, f(units), f(units)) for name, f in
-                   (("shift", shift_model), ("sj2", sj2_model), ("mscs", mscs_model))).encode()
 
 
 class HashStreams(ToolTest):

@@ -61,6 +61,35 @@ class ToolTest(unittest.TestCase):
                     self.assertTrue(stderr.startswith(b"olks: ") or b"usage:" in stderr, stderr)
 
 
+def shift_hash(units):
+    h = 0
+    for c in units[-32:]:  # earlier units are shifted out of 32 bits
+        h = ((h << 1) ^ c) & 0xFFFFFFFF
+    return h
+
+
+def sj2_hash(units):
+    h = 0
+    for c in units:
+        h = (h * 31 + c) & 0xFFFFFFFF
+    return h
+
+
+def mscs_hash(units):
+    h = 5381
+    for c in units:
+        if c == 0:
+            break
+        h = ((h * 33) ^ c) & 0xFFFFFFFF
+    return h
+
+
+def hash_lines(units, formulas=("shift", "sj2", "mscs")):
+    """What olks hash prints for these units."""
+    models = {"shift": shift_hash, "sj2": sj2_hash, "mscs": mscs_hash}
+    return "".join("%-5s 0x%08X %d\n" % (f, models[f](units), models[f](units)) for f in formulas).encode()
+
+
 def main(doc):
     global OLKS
     if len(sys.argv) < 2:

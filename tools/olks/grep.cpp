@@ -250,14 +250,7 @@ bool parseArguments(int argc, char** argv, Parsed& p) {
 int runGrep(int argc, char** argv) {
     Parsed p;
     if (!parseArguments(argc, argv, p)) return kExitError;
-    if (p.help) {
-        Output& out = Output::standard();
-        out.text(kIntroduction);
-        out.text(optionHelp(kOptions).c_str());
-        out.text(kClosing);
-        out.flush();
-        return kExitFound;
-    }
+    if (p.help) return printHelp(kIntroduction, kOptions, kClosing), kExitFound;
     GrepPattern pattern;
     if (!buildGrepPattern(p.request, wantsMatches(p.settings), pattern)) return kExitError;
     return grepOperands(p.settings, pattern, p.operands);

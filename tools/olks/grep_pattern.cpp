@@ -99,11 +99,8 @@ std::string joinPatterns(const GrepPatternRequest& request) {
 }
 
 LinePlan planFor(const PatternFacts& facts) {
-    const auto newline = [](const ByteSet& s) { return s.has('\n'); };
-    if (!facts.understood || facts.textAnchors || facts.longLookBehind || newline(facts.lookBehind) ||
-        newline(facts.committed) || (newline(facts.lookAhead) && facts.backReferences))
-        return LinePlan::PerLine;
-    return newline(facts.consumed) ? LinePlan::Confirmed : LinePlan::WholeBuffer;
+    const bool lineLocal = facts.understood && !facts.textAnchors && !facts.longLookBehind && !facts.consumed.has('\n');
+    return lineLocal ? LinePlan::WholeBuffer : LinePlan::PerLine;
 }
 
 bool buildGrepPattern(const GrepPatternRequest& request, bool everyMatch, GrepPattern& out) {
@@ -119,13 +116,33 @@ bool buildGrepPattern(const GrepPatternRequest& request, bool everyMatch, GrepPa
             if (!compilePattern(p, letters(request.options), alone)) return false;
         }
     }
-    const std::string joined = joinPatterns(request);
     // Lines hold no line feed, so multi-line mode changes nothing for a line
     // searched alone, and over many lines it makes "^" and "$" line anchors.
-    if (!compileChecked(joined, request.options, "m", out.first, request.matchLimit, request.bytes)) return false;
-    if (everyMatch && !compileChecked(joined, request.options, "mg", out.every, request.matchLimit, request.bytes))
-        return false;
-    out.plan = planFor(scanPattern(joined, request.options | kMultiLine));
+    const unsigned options = request.options | kMultiLine;
+    const auto compile = [&](const std::string& text, const char* extra, Pattern& into) {
+        return compileChecked(text, request.options, extra, into, request.matchLimit, request.bytes);
+    };
+    const std::string joined = joinPatterns(request);
+    if (!compile(joined, "m", out.line) || (everyMatch && !compile(joined, "mg", out.lineEvery))) return false;
+    const PatternFacts facts = scanPattern(joined, options);
+    out.plan = planFor(facts);
+    // A pattern that may consume a line feed, and need not see more than a
+    // line otherwise, is searched over many lines as the same pattern
+    // without line feeds: in a line it matches as the original does.  Its
+    // objects may reach the match limit sooner (its classes repeat one
+    // level per character where a shorthand takes one level for a run),
+    // never later, and a search that reaches it is done again line by line
+    // with the original.
+    std::string local;
+    if (out.plan == LinePlan::PerLine && facts.understood && !facts.textAnchors && !facts.longLookBehind &&
+        withoutLineFeeds(joined, options, local) && planFor(scanPattern(local, options)) == LinePlan::WholeBuffer) {
+        Pattern probe;
+        if (compilePattern(local, letters(request.options) + "m", probe, false)) {
+            out.rewritten = true;
+            out.plan = LinePlan::WholeBuffer;
+            if (!compile(local, "m", out.block) || (everyMatch && !compile(local, "mg", out.blockEvery))) return false;
+        }
+    }
     return true;
 }
 

@@ -24,25 +24,33 @@ struct GrepPatternRequest {
 // How the lines of a block are found.
 enum class LinePlan {
     // One search over many lines; its match is the match of the line it
-    // starts in.  A match cannot reach a line end, and every construct sees
-    // a line end as the end of the text.
+    // starts in.  No construct of the pattern (as searched over many lines)
+    // can consume a line feed, and every one sees a line end as the end of
+    // the text.
     WholeBuffer,
-    // One search over many lines finds candidate lines, each confirmed by a
-    // search of that line alone: a match may reach a line end, so the
-    // whole-buffer match may be one the line alone does not have.  Any match
-    // of a line alone is still found (nothing that sees past a line end
-    // decides against a match).
-    Confirmed,
-    // One search per line: the pattern has constructs whose outcome the text
-    // beyond a line end may turn against a match.
+    // One search per line: the pattern looks at the ends of the searched
+    // text, or further back than one character, or may consume a line feed
+    // in a way the rewrite without line feeds cannot take away.
     PerLine,
 };
 
 struct GrepPattern {
     bool matchesNothing = false;  // no patterns were given (an empty -f file)
-    Pattern first;                // the first match of a text
-    Pattern every;                // every match of a text (-o, --color), when wanted
     LinePlan plan = LinePlan::PerLine;
+    // The pattern, searched over one line: the first match, and every match
+    // (-o, --color; compiled only when wanted).
+    Pattern line;
+    Pattern lineEvery;
+    // The same over many lines, where it had to be written without line
+    // feeds; else unused, and the line objects serve.
+    bool rewritten = false;
+    Pattern block;
+    Pattern blockEvery;
+
+    OlkPatternState* lineState() { return line.state(); }
+    OlkPatternState* lineEveryState() { return lineEvery.state(); }
+    OlkPatternState* blockState() { return rewritten ? block.state() : line.state(); }
+    OlkPatternState* blockEveryState() { return rewritten ? blockEvery.state() : lineEvery.state(); }
 };
 
 // The joined pattern text; public for the tests of the joining rules.

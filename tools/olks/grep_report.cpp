@@ -1,38 +1,12 @@
 #include "grep_report.h"
 
-#include <cstring>
+#include "lines.h"
 
 namespace olks {
 namespace {
 
 const char kMatchColor[] = "\x1b[01;31m";
 const char kColorEnd[] = "\x1b[m";
-
-// Counted in 16 byte-wide lanes that the compiler can keep in one vector
-// register; a lane holds at most 255, so the lanes are summed every 255
-// rounds.
-long long countLineFeeds(const uint8_t* p, long long n) {
-    constexpr long long kLanes = 16, kRounds = 255;
-    long long count = 0;
-    while (n >= kLanes) {
-        uint8_t lanes[kLanes] = {};
-        const long long rounds = n / kLanes < kRounds ? n / kLanes : kRounds;
-        for (long long r = 0; r < rounds; ++r, p += kLanes)
-            for (long long k = 0; k < kLanes; ++k) lanes[k] = static_cast<uint8_t>(lanes[k] + (p[k] == '\n'));
-        for (long long k = 0; k < kLanes; ++k) count += lanes[k];
-        n -= rounds * kLanes;
-    }
-    for (long long i = 0; i < n; ++i) count += p[i] == '\n';
-    return count;
-}
-
-// The line feed ending the line at p, or end.
-const uint8_t* lineEndIn(const uint8_t* p, const uint8_t* end) {
-    const void* nl = p < end ? std::memchr(p, '\n', static_cast<size_t>(end - p)) : nullptr;
-    return nl != nullptr ? static_cast<const uint8_t*>(nl) : end;
-}
-
-const uint8_t* afterLine(const uint8_t* lineEnd, const uint8_t* end) { return lineEnd < end ? lineEnd + 1 : end; }
 
 }  // namespace
 
@@ -102,9 +76,9 @@ bool FileReport::selectEach(const uint8_t* from, const uint8_t* to) {
         }
     }
     for (const uint8_t* line = from; line < to;) {
-        const uint8_t* stop = lineEndIn(line, to);
+        const uint8_t* stop = lineEnd(line, to);
         if (!selectLine(line, stop, nullptr)) return false;
-        line = afterLine(stop, to);
+        line = nextLine(stop, to);
     }
     return true;
 }
@@ -139,9 +113,9 @@ bool FileReport::selectLine(const uint8_t* start, const uint8_t* end, const Line
 
 void FileReport::afterContext(const uint8_t* from, const uint8_t* to) {
     for (const uint8_t* line = from; afterLeft_ > 0 && line < to;) {
-        const uint8_t* stop = lineEndIn(line, to);
+        const uint8_t* stop = lineEnd(line, to);
         contextLine(line, stop);
-        line = afterLine(stop, to);
+        line = nextLine(stop, to);
     }
 }
 
@@ -162,16 +136,10 @@ void FileReport::trailing(const uint8_t* end) {
 // still in the buffer.
 void FileReport::beforeContext(const uint8_t* start) {
     if (!settings_.context) return;
-    const long long lowest = printedTo_ > base_ ? printedTo_ : base_;
-    const uint8_t* first = start;
-    for (long long k = 0; k < settings_.before && offsetOf(first) > lowest; ++k) {
-        const uint8_t* floor = pointerAt(lowest);
-        const void* nl = first - 1 > floor ? memrchr(floor, '\n', static_cast<size_t>(first - 1 - floor)) : nullptr;
-        first = nl != nullptr ? static_cast<const uint8_t*>(nl) + 1 : floor;
-    }
+    const uint8_t* first = linesBack(pointerAt(printedTo_ > base_ ? printedTo_ : base_), start, settings_.before);
     startGroup(offsetOf(first));
     for (const uint8_t* line = first; line < start;) {
-        const uint8_t* stop = lineEndIn(line, start);
+        const uint8_t* stop = lineEnd(line, start);
         printLine(line, stop, '-', nullptr);
         line = stop + 1;
     }
@@ -232,14 +200,8 @@ void FileReport::printLine(const uint8_t* start, const uint8_t* end, char separa
 
 long long FileReport::keepFrom(const uint8_t* searchedTo) {
     long long keep = offsetOf(searchedTo);
-    if (settings_.mode == ReportMode::Lines && settings_.before > 0) {
-        const uint8_t* first = searchedTo;
-        for (long long k = 0; k < settings_.before && first > data_; ++k) {
-            const void* nl = first - 1 > data_ ? memrchr(data_, '\n', static_cast<size_t>(first - 1 - data_)) : nullptr;
-            first = nl != nullptr ? static_cast<const uint8_t*>(nl) + 1 : data_;
-        }
-        keep = offsetOf(first);
-    }
+    if (settings_.mode == ReportMode::Lines && settings_.before > 0)
+        keep = offsetOf(linesBack(data_, searchedTo, settings_.before));
     if (countedTo_ < keep) lineNumberAt(keep);
     return keep;
 }

@@ -37,16 +37,25 @@ public:
 
 private:
     enum class Found { Nothing, Match, Limit };
+    // A search of one line alone, or of many lines at once.
+    enum class Scope { Line, Block };
+    // What the search of a stretch of lines came to: where to go on and how
+    // far the next stretch reaches.
+    enum class Outcome { Nothing, Matched, Limit, Stopped };
+    struct Step {
+        Outcome outcome;
+        const uint8_t* next;
+        size_t window;
+    };
 
     const uint8_t* stretch(const uint8_t* from, const uint8_t* end, size_t window) const;
-    bool searchAfterLimit(const uint8_t* begin, const uint8_t* end, LineReceiver& receiver);
-    bool searchForAll(const uint8_t* begin, const uint8_t* end, LineReceiver& receiver);
-    bool searchWindowForAll(const uint8_t* begin, const uint8_t* end, LineReceiver& receiver, bool& foundAny);
+    Step firstMatchIn(const uint8_t* begin, const uint8_t* end, LineReceiver& receiver);
+    Step everyMatchIn(const uint8_t* begin, const uint8_t* end, LineReceiver& receiver);
     bool searchEachLine(const uint8_t* begin, const uint8_t* end, LineReceiver& receiver);
     bool searchLine(const uint8_t* start, const uint8_t* end, LineReceiver& receiver, bool knownMatch);
-    Found findFirst(const uint8_t* begin, const uint8_t* end, const uint8_t*& at);
-    bool listMatches(const uint8_t* start, const uint8_t* end, int32_t& count);
-    void learnSlotCount(const uint8_t* start, const uint8_t* end);
+    Found findFirst(const uint8_t* begin, const uint8_t* end, Scope scope, const uint8_t*& at);
+    bool listMatches(const uint8_t* start, const uint8_t* end, Scope scope, int32_t& count);
+    void learnSlotCount(const uint8_t* start, const uint8_t* end, Scope scope);
 
     GrepPattern& pattern_;
     bool wantMatches_;

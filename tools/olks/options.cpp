@@ -134,6 +134,14 @@ std::string optionHelp(const std::vector<OptionSpec>& specs) {
     return out;
 }
 
+void printHelp(const char* introduction, const std::vector<OptionSpec>& specs, const char* closing) {
+    Output& out = Output::standard();
+    out.text(introduction);
+    out.text(optionHelp(specs).c_str());
+    out.text(closing);
+    out.flush();
+}
+
 bool parseCount(const char* command, const char* option, const char* text, long long& out) {
     errno = 0;
     char* end = nullptr;

@@ -41,6 +41,9 @@ bool parseOptions(int argc, char** argv, const std::vector<OptionSpec>& specs, c
 // The option list for --help, one option per line, help text aligned.
 std::string optionHelp(const std::vector<OptionSpec>& specs);
 
+// Prints a command's --help: the introduction, the option list, the rest.
+void printHelp(const char* introduction, const std::vector<OptionSpec>& specs, const char* closing);
+
 // Reads a non-negative decimal count; false after reporting a bad one.
 bool parseCount(const char* command, const char* option, const char* text, long long& out);
 

@@ -6,13 +6,14 @@
 
 namespace olks {
 
-bool compilePattern(const std::string& pattern, const std::string& letters, Pattern& out) {
+bool compilePattern(const std::string& pattern, const std::string& letters, Pattern& out, bool report) {
     int32_t size = 0;
     olksRegExpGetSize(pattern.c_str(), &size);
     out.storage.assign(static_cast<size_t>(size) / 8 + 1, 0);
     int32_t errorOffset = 0;
     const OlkResult status = olksRegExpInit(pattern.c_str(), letters.c_str(), out.state(), &errorOffset);
     if (status == olkResultOk) return true;
+    if (!report) return false;
     fail("bad pattern: %s at offset %d", statusName(status), errorOffset);
     std::fprintf(stderr, "  %s\n  %*s^\n", pattern.c_str(), errorOffset < 0 ? 0 : errorOffset, "");
     return false;

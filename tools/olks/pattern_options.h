@@ -16,8 +16,9 @@ struct Pattern {
 };
 
 // Compiles pattern with the option letters; on failure prints the status,
-// the error offset and the pattern with a caret under that offset.
-bool compilePattern(const std::string& pattern, const std::string& letters, Pattern& out);
+// the error offset and the pattern with a caret under that offset, unless
+// told not to report.
+bool compilePattern(const std::string& pattern, const std::string& letters, Pattern& out, bool report = true);
 
 // Compiles a replacement format ("$&", "$N", backslash quotes); the text
 // must outlive the format.

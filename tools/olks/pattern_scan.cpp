@@ -17,10 +17,37 @@ struct Frame {
     GroupKind kind;
     unsigned optionsBefore;  // restored at ")"
     ByteSet bytes;           // what the body may consume
-    bool committed;          // a look-around that is a condition
-    bool backReference;      // the body holds one: it may consume what any group took
     int lookBehindUnits;     // characters in the current alternative of a look-behind
 };
+
+// Written for a line feed: outside a class, a class no character passes;
+// inside one, an item no character is (the largest code point a pattern can
+// name; a bad sequence is tested as its first byte).  Both keep a
+// look-behind's length.
+const char kNoCharacter[] = "[^\\x{0}-\\x{7FFFFFFF}]";
+const char kNoItem[] = "\\x{7FFFFFFF}";
+
+struct Edit {
+    size_t begin, end;
+    std::string text;
+};
+
+std::string hexItem(unsigned value) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string digits;
+    do digits.insert(digits.begin(), kHex[value & 15]), value >>= 4;
+    while (value != 0);
+    return "\\x{" + digits + "}";
+}
+
+// A range of code points as class items without the line feed.
+std::string rangeWithoutLineFeed(unsigned low, unsigned high) {
+    const auto piece = [](unsigned a, unsigned b) {
+        return a > b ? std::string() : a == b ? hexItem(a) : hexItem(a) + "-" + hexItem(b);
+    };
+    const std::string text = piece(low, '\n' - 1) + piece(low > '\n' ? low : '\n' + 1, high);
+    return text.empty() ? kNoItem : text;
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isOctal(char c) { return c >= '0' && c <= '7'; }
@@ -100,17 +127,19 @@ public:
         offset_ = offset;
         noGroup_ = noGroup;
     }
+    // Rewriting: every construct that may consume a line feed written so
+    // that it cannot.
+    void rewriteWithoutLineFeeds() {
+        rewriteWith(0, 999);
+        lineLocal_ = true;
+    }
+    bool rewritable() const { return rewritable_; }
 
     PatternFacts run() {
-        frames_.push_back(Frame{GroupKind::Root, options_, ByteSet{}, false, false, 0});
+        frames_.push_back(Frame{GroupKind::Root, options_, ByteSet{}, 0});
         while (facts_.understood && at(pos_) != '\0') step();
         if (frames_.size() != 1) facts_.understood = false;
         facts_.consumed = frames_.front().bytes;
-        // A back-reference consumes what its group took, which any construct
-        // of the pattern may have consumed.
-        if (referenceIn_[0]) facts_.committed.addAll(facts_.consumed);
-        if (referenceIn_[1]) facts_.lookAhead.addAll(facts_.consumed);
-        if (referenceIn_[2]) facts_.lookBehind.addAll(facts_.consumed);
         facts_.captureGroups = captures_;
         facts_.endsExtended = (options_ & kExtended) != 0;
         return facts_;
@@ -136,6 +165,13 @@ private:
         out_.append(p_, copied_, begin - copied_);
         out_ += with;
         copied_ = end;
+    }
+    // Under the line-feed rewrite: the construct [begin, pos_) becomes with.
+    void withoutLineFeed(size_t begin, const std::string& with) {
+        if (lineLocal_) replaceText(begin, pos_, with);
+    }
+    void cannotRewrite() {
+        if (lineLocal_) rewritable_ = false;
     }
 
     // One character-sized item consumed: bytes it may take, and one unit of
@@ -193,7 +229,10 @@ private:
         switch (c) {
             case '\\': return escape();
             case '[': return bracketClass();
-            case '.': return ++pos_, consume(shorthandBytes('.', options_)), quantifier();
+            case '.':
+                ++pos_;
+                if (options_ & kDotAll) withoutLineFeed(pos_ - 1, "[^\\n]");
+                return consume(shorthandBytes('.', options_)), quantifier();
             case '(': return openGroup();
             case ')': return closeGroup();
             case '|': return ++pos_, alternative();
@@ -211,9 +250,15 @@ private:
                     return;
                 }
                 ++pos_;
-                consume(byteWithCase(static_cast<uint8_t>(c)));
-                return quantifier();
+                return literal(pos_ - 1, byteWithCase(static_cast<uint8_t>(c)));
         }
+    }
+
+    // A character that is a line feed matches nothing in a line.
+    void literal(size_t start, const ByteSet& bytes) {
+        if (bytes.has('\n')) withoutLineFeed(start, kNoCharacter);
+        consume(bytes);
+        quantifier();
     }
 
     // Length of the quantifier at i ("*", "+", "?", "{n,m}" and its forms), 0
@@ -254,28 +299,36 @@ private:
         const size_t start = pos_;
         pos_ += 2;
         switch (e) {
-            case 't': return consume(byteWithCase('\t')), quantifier();
-            case 'n': return consume(byteWithCase('\n')), quantifier();
-            case 'r': return consume(byteWithCase('\r')), quantifier();
-            case 'f': return consume(byteWithCase('\f')), quantifier();
-            case 'v': return consume(byteWithCase('\v')), quantifier();
-            case 'a': return consume(byteWithCase('\a')), quantifier();
-            case 'e': return consume(byteWithCase(0x1B)), quantifier();
-            case 'c': return consume(byteWithCase(controlValue())), quantifier();
-            case 'x': return consume(hexEscape(nullptr)), quantifier();
-            case '0': return consume(byteWithCase(octalDigits(2))), quantifier();
-            case 'd': case 'D': case 's': case 'S': case 'w': case 'W':
-                return consume(shorthandBytes(e, options_)), quantifier();
+            case 't': return literal(start, byteWithCase('\t'));
+            case 'n': return literal(start, byteWithCase('\n'));
+            case 'r': return literal(start, byteWithCase('\r'));
+            case 'f': return literal(start, byteWithCase('\f'));
+            case 'v': return literal(start, byteWithCase('\v'));
+            case 'a': return literal(start, byteWithCase('\a'));
+            case 'e': return literal(start, byteWithCase(0x1B));
+            case 'c': return literal(start, byteWithCase(controlValue()));
+            case 'x': return literal(start, hexEscape(nullptr));
+            case '0': return literal(start, byteWithCase(octalDigits(2)));
+            case 'd': case 'D': case 's': case 'S': case 'w': case 'W': {
+                const ByteSet bytes = shorthandBytes(e, options_);
+                // The complement of \s, \w or \d and the line feed.
+                if (bytes.has('\n')) withoutLineFeed(start, std::string("[^\\") + (e == 's' ? 'S' : static_cast<char>(e | 0x20)) + "\\n]");
+                return consume(bytes), quantifier();
+            }
             case 'b': case 'B': return facts_.wordBoundaries = true, quantifier();
             case 'A': case 'Z': case 'z': case 'G': return facts_.textAnchors = true, quantifier();
-            case 'p': case 'P': return consume(property(e == 'P')), quantifier();
-            case 'C': case 'X': return consume(everyByte()), quantifier();
+            case 'p': case 'P': {
+                std::string complement;
+                const ByteSet bytes = property(e == 'P', &complement);
+                if (bytes.has('\n')) withoutLineFeed(start, "[^" + complement + "\\n]");
+                return consume(bytes), quantifier();
+            }
+            case 'C': case 'X': return cannotRewrite(), consume(everyByte()), quantifier();
             case 'Q': return void(quoted(false));
             case 'E': return;
             default:
                 if (e >= '1' && e <= '9') return numericEscape(start);
-                consume(byteWithCase(static_cast<uint8_t>(e)));
-                return quantifier();
+                return literal(start, byteWithCase(static_cast<uint8_t>(e)));
         }
     }
 
@@ -311,20 +364,24 @@ private:
         return byteWithCase(static_cast<unsigned>(v));
     }
 
-    // After "\p" or "\P": the bytes of the characters the property holds.
-    ByteSet property(bool negated) {
+    // After "\p" or "\P": the bytes of the characters the property holds;
+    // complement receives the escape of the property's complement.
+    ByteSet property(bool negated, std::string* complement) {
         std::string name;
         if (at(pos_) == '{') {
             size_t k = pos_ + 1;
-            if (at(k) == '^') negated = !negated, ++k;
+            const bool caret = at(k) == '^';
+            if (caret) negated = !negated, ++k;
             const size_t nameStart = k;
             while (at(k) != '\0' && at(k) != '}') ++k;
             if (at(k) != '}') return facts_.understood = false, ByteSet{};
             name = p_.substr(nameStart, k - nameStart);
             pos_ = k + 1;
+            if (complement != nullptr) *complement = (caret ? "\\p{" : negated ? "\\p{" : "\\P{") + name + "}";
         } else {
             if (at(pos_) == '\0') return facts_.understood = false, ByteSet{};
             name = std::string(1, at(pos_++));
+            if (complement != nullptr) *complement = (negated ? "\\p" : "\\P") + name;
         }
         return propertyHoldsLineFeed(name) != negated ? everyByte() : everyByteBut('\n');
     }
@@ -336,6 +393,7 @@ private:
             bytes.addAll(byteWithCase(static_cast<uint8_t>(at(pos_++))));
             if (!inClass) countUnit();
         }
+        if (bytes.has('\n')) cannotRewrite();
         if (at(pos_) == '\0') {
             facts_.endsQuoted = true;
         } else {
@@ -353,7 +411,6 @@ private:
         for (int n = 0; n < 3 && isDigit(at(k)); ++n) number = number * 10 + (at(k++) - '0');
         const bool single = k == start + 2;
         if (number < slots_) {
-            facts_.backReferences = true;
             complexInLookBehind();
             pos_ = k;
             // A digit after three read digits is an ordinary byte; the group
@@ -362,7 +419,6 @@ private:
             ref += std::to_string(number + offset_);
             if (isDigit(at(k))) ref = "(?:" + ref + ")";
             replaceText(start, k, ref);
-            top().backReference = true;
             countUnit();
             return quantifier();
         }
@@ -372,19 +428,31 @@ private:
         static const char kHex[] = "0123456789abcdef";
         replaceText(start, pos_,
                     value > 0xFF ? std::string("(?!)") : std::string("\\x") + kHex[value >> 4] + kHex[value & 15]);
-        if (value <= 0xFF) consume(byteWithCase(value));
-        quantifier();
+        if (value > 0xFF) return quantifier();
+        literal(start, byteWithCase(value));
     }
 
+    // A bracket class.  Under the line-feed rewrite a negated class gets the
+    // line feed as an item (after a leading "]" or "-", which are items
+    // there), and in a plain one every item or range that holds it is
+    // written without it.
     void bracketClass() {
         ++pos_;
         const bool negated = at(pos_) == '^';
         if (negated) ++pos_;
+        const size_t itemsStart = at(pos_) == ']' || at(pos_) == '-' ? pos_ + 1 : pos_;
         ByteSet items;
+        std::vector<Edit> edits;
+        Edit lastEdit{0, 0, ""};  // of the last character item, kept back while it may start a range
         bool first = true;
         bool letters = false;
         int pendingLow = -1;  // the code point before a "-", while a range is open
-        int lastChar = -1;    // the code point of the last character item
+        size_t rangeStart = 0;
+        int lastChar = -1;  // the code point of the last character item
+        size_t lastStart = 0;
+        const auto keep = [&edits](const Edit& e) {
+            if (!e.text.empty()) edits.push_back(e);
+        };
         while (facts_.understood) {
             const char c = at(pos_);
             if (c == '\0') return void(facts_.understood = false);
@@ -395,26 +463,40 @@ private:
             if (c == '-' && !first && lastChar >= 0 && at(pos_ + 1) != ']' && pendingLow < 0) {
                 ++pos_;
                 pendingLow = lastChar;
+                rangeStart = lastStart;
                 continue;
             }
             first = false;
             int character = -1;
-            ByteSet item = classItem(character, letters);
+            const size_t itemStart = pos_;
+            std::string itemEdit;
+            const ByteSet item = classItem(character, letters, itemEdit, !negated);
             if (pendingLow >= 0 && character >= 0) {
-                addCodePointRange(items, static_cast<unsigned>(pendingLow), static_cast<unsigned>(character), letters);
+                const auto low = static_cast<unsigned>(pendingLow), high = static_cast<unsigned>(character);
+                addCodePointRange(items, low, high, letters);
+                if (low <= '\n' && '\n' <= high) keep(Edit{rangeStart, pos_, rangeWithoutLineFeed(low, high)});
                 pendingLow = -1;
                 lastChar = -1;
+                lastEdit = Edit{0, 0, ""};
                 continue;
             }
+            keep(lastEdit);  // the last item, a range's low end no more
             if (pendingLow >= 0) items.add('-'), pendingLow = -1;  // an undone range: low end and "-"
             items.addAll(item);
+            lastEdit = Edit{itemStart, pos_, itemEdit};
             lastChar = character;
+            lastStart = itemStart;
+            if (character < 0) keep(lastEdit), lastEdit = Edit{0, 0, ""};
         }
         if (!facts_.understood) return;
+        keep(lastEdit);
         if (ignoreCase() && letters) items.addAll(nonAsciiBytes());
         if (negated) {
+            if (!items.has('\n') && lineLocal_) replaceText(itemsStart, itemsStart, "\\n");
             items.invert();
             items.addAll(nonAsciiBytes());
+        } else if (lineLocal_ && items.has('\n')) {
+            for (const Edit& e : edits) replaceText(e.begin, e.end, e.text);
         }
         consume(items);
         quantifier();
@@ -430,34 +512,41 @@ private:
     }
 
     // One class item; character receives its code point when it can end a
-    // range, else -1.
-    ByteSet classItem(int& character, bool& letters) {
+    // range, else -1.  An item that holds the line feed gets in edit the
+    // text that leaves it out (a plain class only needs it), or makes the
+    // class one the rewrite cannot write.
+    ByteSet classItem(int& character, bool& letters, std::string& edit, bool plainClass) {
         const char c = at(pos_);
-        if (c == '\\') return classEscape(character, letters);
-        if (c == '[' && (at(pos_ + 1) == ':' || at(pos_ + 1) == '.' || at(pos_ + 1) == '=')) {
-            ByteSet posix;
-            if (posixItem(posix)) return posix;
-        }
-        const unsigned b = static_cast<uint8_t>(c);
-        if (b < 0x80) {
+        ByteSet item;
+        if (c == '\\') {
+            item = classEscape(character, letters, edit);
+        } else if (c == '[' && (at(pos_ + 1) == ':' || at(pos_ + 1) == '.' || at(pos_ + 1) == '=') &&
+                   posixItem(item, edit)) {
+        } else if (static_cast<uint8_t>(c) < 0x80) {
             ++pos_;
-            character = static_cast<int>(b);
-            letters |= isLetter(b);
-            return byteWithCase(b);
+            character = static_cast<uint8_t>(c);
+            letters |= isLetter(static_cast<unsigned>(character));
+            item = byteWithCase(static_cast<unsigned>(character));
+        } else {
+            // A UTF-8 sequence is one code point item; a bad one its first byte.
+            character = decodeCodePoint();
+            item = nonAsciiBytes();
         }
-        // A UTF-8 sequence is one code point item; a bad one its first byte.
-        character = decodeCodePoint();
-        return nonAsciiBytes();
+        if (!item.has('\n')) edit.clear();
+        if (item.has('\n') && character == '\n') edit = kNoItem;
+        if (item.has('\n') && edit.empty() && plainClass) cannotRewrite();
+        return item;
     }
 
-    ByteSet classEscape(int& character, bool& letters) {
+    ByteSet classEscape(int& character, bool& letters, std::string& edit) {
         const char e = at(pos_ + 1);
         if (e == '\0') return facts_.understood = false, ByteSet{};
         pos_ += 2;
         unsigned value = 0;
         switch (e) {
-            case 'd': case 'D': case 's': case 'S': case 'w': case 'W': return shorthandBytes(e, options_);
-            case 'p': case 'P': return property(e == 'P');
+            case 's': return edit = "\\t\\f\\r ", shorthandBytes(e, options_);
+            case 'd': case 'D': case 'S': case 'w': case 'W': return shorthandBytes(e, options_);
+            case 'p': case 'P': return property(e == 'P', nullptr);
             case 'Q': return quoted(true);
             case 'E': return ByteSet{};
             case 'b': value = 0x08; break;
@@ -490,7 +579,7 @@ private:
 
     // "[:name:]", "[.name.]" or "[=name=]"; false when the text does not
     // reach the closing delimiter and "]" (it is then two literal items).
-    bool posixItem(ByteSet& out) {
+    bool posixItem(ByteSet& out, std::string& edit) {
         const char d = at(pos_ + 1);
         size_t k = pos_ + 2;
         const bool negated = at(k) == '^';
@@ -506,15 +595,23 @@ private:
         }
         for (const PosixClass& posix : kPosixClasses) {
             if (name != posix.name) continue;
+            std::string without;  // the same ranges as items, without the line feed
             for (const char* r = posix.ranges; *r != '\0'; r += 2) {
                 const unsigned low = static_cast<uint8_t>(r[0]) == 1 ? 0 : static_cast<uint8_t>(r[0]);
-                out.addRange(low, static_cast<uint8_t>(r[1]));
+                const unsigned high = static_cast<uint8_t>(r[1]);
+                out.addRange(low, high);
+                without += low <= '\n' && '\n' <= high ? rangeWithoutLineFeed(low, high)
+                                                       : hexItem(low) + "-" + hexItem(high);
             }
             if (ignoreCase()) {
                 for (unsigned b = 'A'; b <= 'z'; ++b)
                     if (isLetter(b) && out.has(b)) out.add(b ^ 0x20);
             }
-            if (negated) out.invert(), out.addAll(nonAsciiBytes());
+            if (negated) {
+                out.invert(), out.addAll(nonAsciiBytes());
+            } else {
+                edit = without;
+            }
             return true;
         }
         facts_.understood = false;  // an unknown name is a compile error
@@ -577,7 +674,6 @@ private:
             int number = 0;
             while (isDigit(at(k)) && k - digits < 3) number = number * 10 + (at(k++) - '0');
             if (at(k) != ')' || number == 0) return void(facts_.understood = false);
-            facts_.backReferences = true;
             replaceText(digits, k, std::to_string(number < slots_ ? number + offset_ : noGroup_));
             pos_ = k + 1;
             push(GroupKind::Condition);
@@ -587,12 +683,11 @@ private:
         pos_ += 1;  // at the "(" of the look-around, opened next
         push(GroupKind::Condition);
         openGroup();
-        if (facts_.understood) top().committed = true;
     }
 
     void push(GroupKind kind) {
         complexInLookBehind();
-        frames_.push_back(Frame{kind, options_, ByteSet{}, false, false, 0});
+        frames_.push_back(Frame{kind, options_, ByteSet{}, 0});
     }
 
     void closeGroup() {
@@ -602,13 +697,6 @@ private:
         frames_.pop_back();
         options_ = f.optionsBefore;
         top().bytes.addAll(f.bytes);
-        top().backReference |= f.backReference;
-        const bool lookBehind = f.kind == GroupKind::LookBehind || f.kind == GroupKind::NegLookBehind;
-        if (f.kind == GroupKind::Atomic || f.kind == GroupKind::NegLookAhead || f.kind == GroupKind::NegLookBehind ||
-            f.committed)
-            facts_.committed.addAll(f.bytes), referenceIn_[0] |= f.backReference;
-        if (f.kind == GroupKind::LookAhead) facts_.lookAhead.addAll(f.bytes), referenceIn_[1] |= f.backReference;
-        if (lookBehind) facts_.lookBehind.addAll(f.bytes), referenceIn_[2] |= f.backReference;
         quantifier();
     }
 
@@ -619,8 +707,9 @@ private:
     int captures_ = 0;
     std::vector<Frame> frames_;
     PatternFacts facts_;
-    bool referenceIn_[3] = {false, false, false};  // committed, look-ahead, look-behind bodies
     bool rewrite_ = false;
+    bool lineLocal_ = false;
+    bool rewritable_ = true;
     int offset_ = 0;
     int noGroup_ = 0;
     std::string out_;
@@ -637,6 +726,14 @@ int slotCountOf(const std::string& pattern, unsigned options) {
 PatternFacts scanPattern(const std::string& pattern, unsigned options) {
     Scanner scanner(pattern, options, slotCountOf(pattern, options));
     return scanner.run();
+}
+
+bool withoutLineFeeds(const std::string& pattern, unsigned options, std::string& out) {
+    Scanner scanner(pattern, options, slotCountOf(pattern, options));
+    scanner.rewriteWithoutLineFeeds();
+    const PatternFacts facts = scanner.run();
+    out = scanner.rewritten();
+    return facts.understood && scanner.rewritable();
 }
 
 std::string renumberGroups(const std::string& pattern, unsigned options, int groupOffset, int noGroup) {

@@ -36,15 +36,9 @@ struct PatternFacts {
     // False when the walk met something it does not know; then nothing
     // else here may be relied on.
     bool understood = true;
-    // Every byte some construct may consume, look-around bodies included.
+    // Every byte some construct may consume, look-around bodies and what
+    // back-references repeat included.
     ByteSet consumed;
-    // Bytes the bodies of these constructs may consume: atomic groups,
-    // negative look-arounds and look-around conditions (their outcome is
-    // final, so text beyond a line end can turn it), positive look-aheads,
-    // and look-behinds.
-    ByteSet committed;
-    ByteSet lookAhead;
-    ByteSet lookBehind;
     // "\A", "\G", "\z", "\Z", or "^" / "$" where multi-line is off: they
     // look at the ends of the whole searched text.
     bool textAnchors = false;
@@ -54,8 +48,6 @@ struct PatternFacts {
     bool wordBoundaries = false;
     // A look-behind that may reach back more than one character.
     bool longLookBehind = false;
-    // Numeric back-references or group conditions.
-    bool backReferences = false;
     int captureGroups = 0;
     // The pattern ends in extended mode (a "#" comment would run on into
     // text appended after it) or inside "\Q" (appended text would be quoted).
@@ -76,5 +68,16 @@ PatternFacts scanPattern(const std::string& pattern, unsigned options);
 // escape, and a condition on a group the pattern does not have names no
 // group (noGroup).
 std::string renumberGroups(const std::string& pattern, unsigned options, int groupOffset, int noGroup);
+
+// The pattern with every construct that may consume a line feed written so
+// that it cannot: in a text without line feeds it matches as before, the
+// same spans with the same groups.  "\s", "\W", "\D", "." under the s option
+// and properties that hold the line feed become negated classes that also
+// leave it out; negated classes get it as an item; a line feed itself, as a
+// character or a class item, becomes something no character matches; class
+// items and ranges that hold it are written without it.  False when some
+// construct cannot be written so ("\C", "\X", a quote holding a line feed,
+// or a class item such as "\W" whose complement a class cannot name).
+bool withoutLineFeeds(const std::string& pattern, unsigned options, std::string& out);
 
 }  // namespace olks

@@ -293,14 +293,7 @@ private:
 int runReplace(int argc, char** argv) {
     Request request;
     if (!parseArguments(argc, argv, request)) return kExitError;
-    if (request.help) {
-        Output& out = Output::standard();
-        out.text(kIntroduction);
-        out.text(optionHelp(kOptions).c_str());
-        out.text(kClosing);
-        out.flush();
-        return kExitFound;
-    }
+    if (request.help) return printHelp(kIntroduction, kOptions, kClosing), kExitFound;
     Pattern pattern;
     if (!compilePattern(request.pattern, request.letters, pattern)) return kExitError;
     if (request.matchLimit >= 0) olksRegExpSetMatchLimit(static_cast<int32_t>(request.matchLimit), pattern.state());
