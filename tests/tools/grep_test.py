@@ -332,6 +332,9 @@ DIFFERENTIAL_PATTERNS = [
     "(a|b)\\1", "(?(1)a|b)", "(a)?(?(1)b|x)", "(?i)abc", "(?i:f)oo", "\\p{L}+", "\\P{L}", "\\p{Cyrillic}",
     "\\p{Cc}", "\\X", "\\C", "\\x{e9}", "[\\x80-\\xff]", "\\xc3", "[[:space:]]", "[[:^alpha:]]+", "\\Q.\\E",
     "a{2,}", "(?:ab)+", "(a|ab)(c|bcd)?", "(x|y)*$", "^(a|b)*$", "(?=.*a)(?=.*b)", "\\r$", " $", "\\t",
+    # Constructs written without line feeds for the search over many lines.
+    "[\\x00-\\x7f]+", "[\\n-\\r]", "[[:space:]]+", "[[:cntrl:]]", "[^]a]+", "[^-a]+", "\\P{L}+", "\\p{Any}",
+    "[\\s,]+", "[\\n]", "\\n*a", "(?s).*x", "[\\W,]", "[\\x0a]", "(?<=\\s)\\w", "(?>\\s*)a", "(?!\\s)\\W", "a\\012",
 ]
 
 # Every pattern runs with the lines, with -o, and with two of the others.

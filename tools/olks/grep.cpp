@@ -226,6 +226,8 @@ void settle(Parsed& p) {
     r.after = p.after >= 0 ? p.after : p.context > 0 ? p.context : 0;
     r.before = p.before >= 0 ? p.before : p.context > 0 ? p.context : 0;
     r.color = colorWanted(p.colorWhen);
+    // A terminal shows each line as it is found, as a stdio stream would.
+    if (isatty(STDOUT_FILENO)) r.lineBuffered = true;
 }
 
 bool parseArguments(int argc, char** argv, Parsed& p) {
