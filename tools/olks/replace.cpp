@@ -44,10 +44,11 @@ const char kIntroduction[] =
     "\n"
     "Writes each FILE (standard input when none is given, or \"-\") to standard\n"
     "output with the first match of PATTERN, or every match with -g, replaced by\n"
-    "FORMAT.  In FORMAT \"$&\" is the whole match and \"$1\"..\"$N\" its groups; every\n"
-    "other \"$\" is an error.  A backslash is dropped and the byte after it is read\n"
-    "as usual, so \"\\\\\" gives nothing and \"\\$1\" is still group 1.  Options come\n"
-    "before PATTERN.\n"
+    "FORMAT.  In FORMAT \"$&\" is the whole match and \"$N\" group N (all the digits\n"
+    "that follow).  There is no literal \"$\": every other \"$\" is an error.  A\n"
+    "backslash only ends the literal text before it: it is dropped and the byte\n"
+    "after it keeps its meaning, so \"$1\\0\" is group 1 then \"0\", \"\\$1\" is still\n"
+    "group 1 and \"\\\\\" gives nothing.  Options come before PATTERN.\n"
     "\n"
     "options:\n";
 
