@@ -12,18 +12,20 @@
 
 namespace {
 
-// Sets of 1, 4, 16 and 64 bytes; the text is made of lower-case letters,
-// none of which is in any set.
+// Sets of 1 to 64 bytes; the text is made of lower-case letters, none of
+// which is in any set.
 const std::string& setOfSize(int size) {
-    static const std::string sets[] = {
-        "#", "#$%&", "!\"#$%&'()*+,-./0",
-        "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`",
-    };
+    static const std::string kAll = "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`";
+    static const std::string sets[] = {"#", "#$", "#$%", "#$%&", "#$%&'()*", kAll.substr(0, 16), kAll.substr(0, 32), kAll};
     switch (size) {
         case 1: return sets[0];
-        case 4: return sets[1];
-        case 16: return sets[2];
-        default: return sets[3];
+        case 2: return sets[1];
+        case 3: return sets[2];
+        case 4: return sets[3];
+        case 8: return sets[4];
+        case 16: return sets[5];
+        case 32: return sets[6];
+        default: return sets[7];
     }
 }
 
@@ -142,8 +144,12 @@ void sizes(benchmark::internal::Benchmark* b) { b->RangeMultiplier(4)->Range(16,
     BENCHMARK_CAPTURE(findAnyStrcspn, set##size, size)->Name("FindCAny" #size "/strcspn")->Apply(sizes); \
     BENCHMARK_CAPTURE(findAnyStrpbrk, set##size, size)->Name("FindCAny" #size "/strpbrk")->Apply(sizes);
 OLK_SET_BENCH(1)
+OLK_SET_BENCH(2)
+OLK_SET_BENCH(3)
 OLK_SET_BENCH(4)
+OLK_SET_BENCH(8)
 OLK_SET_BENCH(16)
+OLK_SET_BENCH(32)
 OLK_SET_BENCH(64)
 
 BENCHMARK(trimCAnyOlkch)->Name("TrimCAny/olkch")->Apply(sizes);

@@ -133,7 +133,13 @@ enum {
     olkOptionGlobal = 16
 };
 
-/** The version record; the same non-null pointer on every call. */
+/** The version record; the same non-null pointer on every call.
+ *
+ * The library runs on any x86-64 processor.  It is built for AVX2 and checks
+ * the processor once, at the first call that needs to know (AVX2, BMI1,
+ * BMI2, LZCNT and the operating system's support for the 256-bit registers);
+ * without them the same results, statuses and bytes come from portable code,
+ * only more slowly.  The version record is the same either way. */
 const OlkVersionInfo* olkchGetLibVersion(void);
 
 /** @name Byte and substring search
@@ -145,6 +151,14 @@ OlkResult olksFindC_8u(const uint8_t* src, int32_t len, uint8_t value, int32_t* 
 OlkResult olksFindRevC_8u(const uint8_t* src, int32_t len, uint8_t value, int32_t* index);
 OlkResult olksFind_8u(const uint8_t* src, int32_t len, const uint8_t* find, int32_t findLen, int32_t* index);
 OlkResult olksFindRev_8u(const uint8_t* src, int32_t len, const uint8_t* find, int32_t findLen, int32_t* index);
+/** Zero-terminated forms.  A text whose terminator lies at index INT32_MAX or
+ * before is searched whole.  A longer one (no zero among its first 2^31
+ * bytes) is searched within its first INT32_MAX bytes: a byte or an
+ * occurrence lying wholly among them is reported as usual; otherwise the
+ * answer would need an index or a length a signed 32-bit value cannot hold,
+ * and the status is olkResultNegativeLength with nothing stored (so also for
+ * value 0).  A pattern of 2^31 bytes or more is not found (-1) in a text that
+ * ends within INT32_MAX bytes. */
 OlkResult olksFind_Z_8u(const uint8_t* src, const uint8_t* find, int32_t* index);
 OlkResult olksFindC_Z_8u(const uint8_t* src, uint8_t value, int32_t* index);
 /** @} */

@@ -1,6 +1,8 @@
-// Strategy selection of the block engine.  The cache size is asked anew on
-// every call that could use cache-bypassing stores; when the query fails
-// the cached strategies run, so the answer only ever changes the speed.
+// Strategy selection of the block engine for pieces of more than 64 bytes.
+// The cache size is asked anew on every call that could use cache-bypassing
+// stores (one call per copy of more than 4 MiB costs nothing measurable next
+// to the copy); when the query fails the cached strategies run, so the
+// answer only ever changes the speed.
 #include "block.h"
 
 #include "core_services.h"
@@ -9,6 +11,8 @@
 namespace olk {
 namespace {
 
+// Up to this length a copy or move loads the whole piece before storing it.
+constexpr size_t kOverlappingCopyMax = 256;
 constexpr size_t kLargeCopy = 32768;
 constexpr size_t kNonTemporalCopyAbove = 4194304;
 constexpr size_t kNonTemporalFillAbove = 2097152;
@@ -67,42 +71,34 @@ void moveTowardsHigherAddresses(const uint8_t* src, uint8_t* dst, size_t len) {
 
 }  // namespace
 
-OlkResult ownBlockCopy(const void* src, void* dst, int32_t len) {
-    if (src == nullptr || dst == nullptr) return olkResultNullPtr;
-    if (len < 1) return olkResultSize;
-    const auto* from = static_cast<const uint8_t*>(src);
-    auto* to = static_cast<uint8_t*>(dst);
+namespace block_detail {
+
+void copyLong(const uint8_t* src, uint8_t* dst, int32_t len) {
     const size_t count = static_cast<size_t>(len);
-    if (count < kLargeCopy)
-        kernels::smallCopy(from, to, count);
+    if (count <= kOverlappingCopyMax)
+        kernels::copyUpTo256(src, dst, count);
+    else if (count < kLargeCopy)
+        kernels::smallCopy(src, dst, count);
     else
-        largeCopy(from, to, count);
-    return olkResultOk;
+        largeCopy(src, dst, count);
 }
 
-OlkResult ownBlockMove(const void* src, void* dst, int32_t len) {
-    if (src == nullptr || dst == nullptr) return olkResultNullPtr;
-    if (len < 1) return olkResultSize;
-    const auto* from = static_cast<const uint8_t*>(src);
-    auto* to = static_cast<uint8_t*>(dst);
-    if (reinterpret_cast<uintptr_t>(from) >= reinterpret_cast<uintptr_t>(to))
-        moveTowardsLowerAddresses(from, to, static_cast<size_t>(len));
+void moveLong(const uint8_t* src, uint8_t* dst, int32_t len) {
+    if (static_cast<size_t>(len) <= kOverlappingCopyMax)
+        kernels::copyUpTo256(src, dst, static_cast<size_t>(len));
+    else if (reinterpret_cast<uintptr_t>(src) >= reinterpret_cast<uintptr_t>(dst))
+        moveTowardsLowerAddresses(src, dst, static_cast<size_t>(len));
     else
-        moveTowardsHigherAddresses(from, to, static_cast<size_t>(len));
-    return olkResultOk;
+        moveTowardsHigherAddresses(src, dst, static_cast<size_t>(len));
 }
 
-OlkResult ownBlockFill(int32_t value, void* dst, int32_t len) {
-    if (dst == nullptr) return olkResultNullPtr;
-    if (len < 1) return olkResultSize;
-    const auto byte = static_cast<uint8_t>(value);
-    auto* to = static_cast<uint8_t*>(dst);
+void fillLong(uint8_t value, uint8_t* dst, int32_t len) {
     const size_t count = static_cast<size_t>(len);
     if (count > kNonTemporalFillAbove && fillBypassesCache(count))
-        kernels::nonTemporalFill(byte, to, count);
+        kernels::nonTemporalFill(value, dst, count);
     else
-        kernels::smallFill(byte, to, count);
-    return olkResultOk;
+        kernels::smallFill(value, dst, count);
 }
 
+}  // namespace block_detail
 }  // namespace olk

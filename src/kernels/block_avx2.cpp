@@ -106,6 +106,21 @@ void fillBelow256(const FillPattern& p, uint8_t* dst, size_t len) {
 
 }  // namespace
 
+// Two (or four) vectors from each end, overlapping in the middle.
+void copyUpTo256(const uint8_t* src, uint8_t* dst, size_t len) {
+    if (len <= 128) {
+        const __m256i a = load32(src), b = load32(src + 32), c = load32(src + len - 64), d = load32(src + len - 32);
+        store32(dst, a), store32(dst + 32, b), store32(dst + len - 64, c), store32(dst + len - 32, d);
+        return;
+    }
+    const uint8_t* tail = src + len - 128;
+    const __m256i a = load32(src), b = load32(src + 32), c = load32(src + 64), d = load32(src + 96);
+    const __m256i e = load32(tail), f = load32(tail + 32), g = load32(tail + 64), h = load32(tail + 96);
+    uint8_t* to = dst + len - 128;
+    store32(dst, a), store32(dst + 32, b), store32(dst + 64, c), store32(dst + 96, d);
+    store32(to, e), store32(to + 32, f), store32(to + 64, g), store32(to + 96, h);
+}
+
 void smallCopy(const uint8_t* src, uint8_t* dst, size_t len) {
     if (len < 256) {
         copyForwardByBits<128>(src, dst, len);

@@ -11,6 +11,8 @@
 namespace olk::kernels {
 
 #define OLK_BLOCK_KERNELS(X)                                                                                 \
+    /* Copy of 65 to 256 bytes, every byte loaded before any is stored: also a move for any overlap. */   \
+    X(void, copyUpTo256, (const uint8_t* src, uint8_t* dst, size_t len), (src, dst, len))                  \
     /* Forward copy of any length below 32 KiB between non-overlapping buffers. */                         \
     X(void, smallCopy, (const uint8_t* src, uint8_t* dst, size_t len), (src, dst, len))                    \
     /* Large copies (32 KiB and up) between non-overlapping buffers. */                                    \

@@ -121,6 +121,14 @@ FillPattern broadcast(uint8_t value) { return {_mm_set1_epi8(static_cast<char>(v
 
 }  // namespace
 
+// Eight 16-byte pieces from each end at most, all loaded before any store.
+void copyUpTo256(const uint8_t* src, uint8_t* dst, size_t len) {
+    const size_t pieces = (len + 31) / 32;  // per end, 3..8
+    __m128i head[8], tail[8];
+    for (size_t i = 0; i < pieces; ++i) head[i] = load16(src + 16 * i), tail[i] = load16(src + len - 16 * (i + 1));
+    for (size_t i = 0; i < pieces; ++i) store16(dst + 16 * i, head[i]), store16(dst + len - 16 * (i + 1), tail[i]);
+}
+
 void smallCopy(const uint8_t* src, uint8_t* dst, size_t len) { copyForward64(src, dst, len); }
 
 void nonTemporalCopy(const uint8_t* src, uint8_t* dst, size_t len) {

@@ -7,20 +7,34 @@
 namespace olk::kernels::avx2 {
 namespace {
 
-// From this length on the destination is aligned before the loop.
-constexpr size_t kAlignFrom = 256;
+// Up to 256 bytes: two or four vectors from each end, all loaded and
+// mapped before any is stored (the middle ones overlap, with equal values).
+template <class MapLanes>
+void mapUpTo256(const uint8_t* src, uint8_t* dst, size_t n, const MapLanes& map) {
+    if (n <= 128) {
+        const __m256i a = map(load32(src)), b = map(load32(src + 32));
+        const __m256i c = map(load32(src + n - 64)), d = map(load32(src + n - 32));
+        store32(dst, a), store32(dst + 32, b), store32(dst + n - 64, c), store32(dst + n - 32, d);
+        return;
+    }
+    const uint8_t* tail = src + n - 128;
+    const __m256i a = map(load32(src)), b = map(load32(src + 32)), c = map(load32(src + 64)), d = map(load32(src + 96));
+    const __m256i e = map(load32(tail)), f = map(load32(tail + 32)), g = map(load32(tail + 64)), h = map(load32(tail + 96));
+    uint8_t* to = dst + n - 128;
+    store32(dst, a), store32(dst + 32, b), store32(dst + 64, c), store32(dst + 96, d);
+    store32(to, e), store32(to + 32, f), store32(to + 64, g), store32(to + 96, h);
+}
 
-// 32-byte vectors, two per round, the last one ending at the end; the
-// vectors before the first aligned one and the last one map again bytes
-// that are already mapped, which changes nothing.
+// Beyond: a first vector, then 32-byte vectors from the destination's next
+// 32-byte boundary, two per round, the last one ending at the end; the
+// first and the last map again bytes that are already mapped, which
+// changes nothing.
 template <class MapLanes>
 void mapLong(const uint8_t* src, uint8_t* dst, int32_t len, const MapLanes& map) {
     const size_t n = static_cast<size_t>(len);
-    size_t pos = 0;
-    if (n >= kAlignFrom) {
-        store32(dst, map(load32(src)));
-        pos = 32 - (addr(dst) & 31);
-    }
+    if (n <= 256) return mapUpTo256(src, dst, n, map);
+    store32(dst, map(load32(src)));
+    size_t pos = 32 - (addr(dst) & 31);
     for (; n - pos > 64; pos += 64) {
         const __m256i low = map(load32(src + pos)), high = map(load32(src + pos + 32));
         store32(dst + pos, low);

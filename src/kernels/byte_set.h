@@ -16,6 +16,10 @@
 namespace olk::kernels {
 
 inline constexpr int kFewMembersMax = 3;
+// findFirstOfBytes / findLastOfBytes take lists of up to this many bytes
+// for sources of up to kListSourceMax bytes.
+inline constexpr int32_t kListMax = 8;
+inline constexpr int32_t kListSourceMax = 64;
 
 struct alignas(16) ByteSetTable {
     uint8_t rows[32];
@@ -29,7 +33,8 @@ static_assert(sizeof(ByteSetTable) <= 64 && alignof(ByteSetTable) <= 32);
 // value b is in the set.
 void prepareByteSetTable(const uint64_t bitmap[4], ByteSetTable* table);
 
-// The same from a list of setLen (0 or more) bytes; duplicates allowed.
+// The same from a list of setLen (0 or more) bytes; duplicates allowed.  The
+// table's member list stays empty (fewCount 0).
 void prepareByteSetTableFromBytes(const uint8_t* set, int32_t setLen, ByteSetTable* table);
 
 // Turns the table into that of every byte value not in the set.
@@ -43,7 +48,13 @@ inline bool inByteSet(const ByteSetTable& table, uint8_t value) {
 #define OLK_BYTE_SET_KERNELS(X)                                                                              \
     /* Index of the first / last byte of src[0..len) in the set, or -1; reads only [src, src + len). */     \
     X(int32_t, findFirstInByteSet, (const uint8_t* src, int32_t len, const ByteSetTable& table), (src, len, table)) \
-    X(int32_t, findLastInByteSet, (const uint8_t* src, int32_t len, const ByteSetTable& table), (src, len, table))
+    X(int32_t, findLastInByteSet, (const uint8_t* src, int32_t len, const ByteSetTable& table), (src, len, table)) \
+    /* The same for a list of bytes without a table (duplicates allowed): 1 to kFewMembersMax bytes, or */  \
+    /* up to kListMax when len <= kListSourceMax. */                                                            \
+    X(int32_t, findFirstOfBytes, (const uint8_t* src, int32_t len, const uint8_t* set, int32_t setLen),         \
+      (src, len, set, setLen))                                                                                 \
+    X(int32_t, findLastOfBytes, (const uint8_t* src, int32_t len, const uint8_t* set, int32_t setLen),          \
+      (src, len, set, setLen))
 
 OLK_KERNEL_FAMILY(OLK_BYTE_SET_KERNELS)
 

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include "kernels/byte_set.h"
+#include "kernels/group_scan_avx2.h"
 #include "kernels/short_scan.h"
 #include "kernels/vector_io.h"
 
@@ -42,8 +43,9 @@ struct RowTest {
 template <int Count>
 struct FewTest {
     __m256i value[Count];
-    explicit FewTest(const ByteSetTable& table) {
-        for (int i = 0; i < Count; ++i) value[i] = _mm256_set1_epi8(static_cast<char>(table.few[i]));
+    explicit FewTest(const ByteSetTable& table) : FewTest(table.few) {}
+    explicit FewTest(const uint8_t* values) {
+        for (int i = 0; i < Count; ++i) value[i] = _mm256_set1_epi8(static_cast<char>(values[i]));
     }
     __m256i members(__m256i bytes) const {
         __m256i hits = _mm256_cmpeq_epi8(bytes, value[0]);
@@ -53,6 +55,26 @@ struct FewTest {
     __m128i members(__m128i bytes) const {
         __m128i hits = _mm_cmpeq_epi8(bytes, _mm256_castsi256_si128(value[0]));
         for (int i = 1; i < Count; ++i) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm256_castsi256_si128(value[i])));
+        return hits;
+    }
+};
+
+// Membership by compares with a list of up to kListMax values, each
+// broadcast where it is used: for short sources, where preparing a table
+// would cost more than the search.
+struct ListTest {
+    const uint8_t* values;
+    int count;
+    __m256i members(__m256i bytes) const {
+        __m256i hits = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(values[0])));
+        for (int i = 1; i < count; ++i)
+            hits = _mm256_or_si256(hits, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(values[i]))));
+        return hits;
+    }
+    __m128i members(__m128i bytes) const {
+        __m128i hits = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(values[0])));
+        for (int i = 1; i < count; ++i)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(values[i]))));
         return hits;
     }
 };
@@ -67,66 +89,71 @@ template <class Test>
 struct ShortProbe {
     const uint8_t* src;
     const Test& test;
-    const ByteSetTable& table;
     uint32_t lanes(uint32_t at, uint32_t width) const {
         return laneMask(test.members(loadWidth(src + at, width))) & widthBits(width);
     }
-    uint32_t byte(uint32_t at) const { return inByteSet(table, src[at]) ? 1u : 0u; }
+    uint32_t byte(uint32_t at) const { return laneMask(test.members(_mm_cvtsi32_si128(src[at]))) & 1u; }
 };
 
-// 32-byte vectors, two per round, the last one ending at the end (the bytes
-// it shares with earlier vectors held no member).
+// Below 32 bytes the short probes, up to 64 two vectors (the second ending
+// at the end), beyond that the group scan.
 template <class Test>
-int32_t firstWith(const uint8_t* src, int32_t len, const ByteSetTable& table) {
-    const Test test(table);
+[[gnu::always_inline]] inline int32_t firstWith(const uint8_t* src, int32_t len, const Test& test) {
     const size_t n = static_cast<size_t>(len);
-    if (n < 32) return firstIndex(shortMask(len, ShortProbe<Test>{src, test, table}));
-    size_t pos = 0;
-    for (; n - pos > 64; pos += 64) {
-        const uint64_t mask = mask32At(test, src + pos) | uint64_t{mask32At(test, src + pos + 32)} << 32;
-        if (mask) return static_cast<int32_t>(pos + static_cast<size_t>(__builtin_ctzll(mask)));
+    if (n < 32) return firstIndex(shortMask(len, ShortProbe<Test>{src, test}));
+    if (n <= 64) {
+        const uint64_t mask = mask32At(test, src) | uint64_t{mask32At(test, src + n - 32)} << (n - 32);
+        return firstIndex(mask);
     }
-    if (n - pos > 32) {
-        if (uint32_t mask = mask32At(test, src + pos)) return static_cast<int32_t>(pos + static_cast<size_t>(__builtin_ctz(mask)));
-    }
-    if (uint32_t mask = mask32At(test, src + n - 32)) return static_cast<int32_t>(n - 32 + static_cast<size_t>(__builtin_ctz(mask)));
-    return -1;
+    return firstHit(src, n, [src, &test](size_t at) { return test.members(load32(src + at)); });
 }
 
 template <class Test>
-int32_t lastWith(const uint8_t* src, int32_t len, const ByteSetTable& table) {
-    const Test test(table);
-    size_t end = static_cast<size_t>(len);
-    if (end < 32) return lastIndex(shortMask(len, ShortProbe<Test>{src, test, table}));
-    for (; end > 64; end -= 64) {
-        const uint64_t mask = mask32At(test, src + end - 64) | uint64_t{mask32At(test, src + end - 32)} << 32;
-        if (mask) return static_cast<int32_t>(end - 1 - static_cast<size_t>(__builtin_clzll(mask)));
+[[gnu::always_inline]] inline int32_t lastWith(const uint8_t* src, int32_t len, const Test& test) {
+    const size_t n = static_cast<size_t>(len);
+    if (n < 32) return lastIndex(shortMask(len, ShortProbe<Test>{src, test}));
+    if (n <= 64) {
+        const uint64_t mask = mask32At(test, src) | uint64_t{mask32At(test, src + n - 32)} << (n - 32);
+        return lastIndex(mask);
     }
-    if (end > 32) {
-        if (uint32_t mask = mask32At(test, src + end - 32))
-            return static_cast<int32_t>(end - 1 - static_cast<size_t>(__builtin_clz(mask)));
-    }
-    if (uint32_t mask = mask32At(test, src)) return 31 - __builtin_clz(mask);
-    return -1;
+    return lastHit(src, n, [src, &test](size_t at) { return test.members(load32(src + at)); });
 }
 
 }  // namespace
 
 int32_t findFirstInByteSet(const uint8_t* src, int32_t len, const ByteSetTable& table) {
     switch (table.fewCount) {
-        case 1: return firstWith<FewTest<1>>(src, len, table);
-        case 2: return firstWith<FewTest<2>>(src, len, table);
-        case 3: return firstWith<FewTest<3>>(src, len, table);
-        default: return firstWith<RowTest>(src, len, table);
+        case 1: return firstWith(src, len, FewTest<1>(table));
+        case 2: return firstWith(src, len, FewTest<2>(table));
+        case 3: return firstWith(src, len, FewTest<3>(table));
+        default: return firstWith(src, len, RowTest(table));
     }
 }
 
 int32_t findLastInByteSet(const uint8_t* src, int32_t len, const ByteSetTable& table) {
     switch (table.fewCount) {
-        case 1: return lastWith<FewTest<1>>(src, len, table);
-        case 2: return lastWith<FewTest<2>>(src, len, table);
-        case 3: return lastWith<FewTest<3>>(src, len, table);
-        default: return lastWith<RowTest>(src, len, table);
+        case 1: return lastWith(src, len, FewTest<1>(table));
+        case 2: return lastWith(src, len, FewTest<2>(table));
+        case 3: return lastWith(src, len, FewTest<3>(table));
+        default: return lastWith(src, len, RowTest(table));
+    }
+}
+
+int32_t findFirstOfBytes(const uint8_t* src, int32_t len, const uint8_t* set, int32_t setLen) {
+    switch (setLen) {
+        case 1: return firstWith(src, len, FewTest<1>(set));
+        case 2: return firstWith(src, len, FewTest<2>(set));
+        case 3: return firstWith(src, len, FewTest<3>(set));
+        default: return firstWith(src, len, ListTest{set, setLen});
+    }
+}
+
+int32_t findLastOfBytes(const uint8_t* src, int32_t len, const uint8_t* set, int32_t setLen) {
+    switch (setLen) {
+        case 1: return lastWith(src, len, FewTest<1>(set));
+        case 2: return lastWith(src, len, FewTest<2>(set));
+        case 3: return lastWith(src, len, FewTest<3>(set));
+        default: return lastWith(src, len, ListTest{set, setLen});
     }
 }
 

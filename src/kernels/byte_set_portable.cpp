@@ -22,10 +22,16 @@ void prepareByteSetTable(const uint64_t bitmap[4], ByteSetTable* table) {
     for (int i = members; i > 0 && i < kFewMembersMax; ++i) table->few[i] = table->few[0];
 }
 
+// Straight into the rows: consecutive set bytes mostly land in different
+// rows, so the updates do not wait on each other (a bitmap first would put
+// neighbouring byte values into one word and chain every update).  The
+// member list is left empty: callers with a few bytes compare them directly.
 void prepareByteSetTableFromBytes(const uint8_t* set, int32_t setLen, ByteSetTable* table) {
-    uint64_t bitmap[4] = {0, 0, 0, 0};
-    for (int32_t i = 0; i < setLen; ++i) bitmap[set[i] >> 6] |= uint64_t{1} << (set[i] & 63);
-    prepareByteSetTable(bitmap, table);
+    std::memset(table, 0, sizeof *table);
+    for (int32_t i = 0; i < setLen; ++i) {
+        const unsigned value = set[i];
+        table->rows[(value >> 7) * 16 + (value & 15)] |= static_cast<uint8_t>(1u << ((value >> 4) & 7));
+    }
 }
 
 void complementByteSetTable(ByteSetTable* table) {
@@ -34,6 +40,20 @@ void complementByteSetTable(ByteSetTable* table) {
 }
 
 namespace portable {
+
+int32_t findFirstOfBytes(const uint8_t* src, int32_t len, const uint8_t* set, int32_t setLen) {
+    for (int32_t i = 0; i < len; ++i)
+        for (int32_t k = 0; k < setLen; ++k)
+            if (src[i] == set[k]) return i;
+    return -1;
+}
+
+int32_t findLastOfBytes(const uint8_t* src, int32_t len, const uint8_t* set, int32_t setLen) {
+    for (int32_t i = len - 1; i >= 0; --i)
+        for (int32_t k = 0; k < setLen; ++k)
+            if (src[i] == set[k]) return i;
+    return -1;
+}
 
 int32_t findFirstInByteSet(const uint8_t* src, int32_t len, const ByteSetTable& table) {
     for (int32_t i = 0; i < len; ++i)

@@ -21,15 +21,16 @@ OLK_KERNEL_FAMILY(OLK_COMPARE_KERNELS)
 
 inline namespace OLK_TARGET_NAMESPACE {
 
-// Positions where the folded strings differ.
+// Positions where the folded strings differ (a fold of the full range is
+// compared exactly, see SignedRangeShift).
 struct FoldedDifferenceProbe {
     const uint8_t* a;
     const uint8_t* b;
     ByteRangeShift fold;
-    RangeShiftLanes shiftLanes;
+    SignedRangeShift folded;
     uint32_t lanes(uint32_t at, uint32_t width) const {
-        const __m128i x = applyShift(loadWidth(a + at, width), shiftLanes);
-        const __m128i y = applyShift(loadWidth(b + at, width), shiftLanes);
+        const __m128i x = folded(loadWidth(a + at, width));
+        const __m128i y = folded(loadWidth(b + at, width));
         return ~laneMask(_mm_cmpeq_epi8(x, y)) & widthBits(width);
     }
     uint32_t byte(uint32_t at) const { return applyShift(a[at], fold) != applyShift(b[at], fold) ? 1u : 0u; }
@@ -59,7 +60,9 @@ inline bool equalBytes(const uint8_t* a, const uint8_t* b, int32_t len) {
 inline int32_t compareFolded(const uint8_t* a, const uint8_t* b, int32_t len, ByteRangeShift fold) {
     int32_t at;
     if (len <= kShortScanMax) {
-        const uint64_t mask = shortMask(len, FoldedDifferenceProbe{a, b, fold, makeLanes(fold)});
+        const uint64_t mask = rangeSpan(fold) == 255
+                                  ? shortDifferenceMask(a, b, len)
+                                  : shortMask(len, FoldedDifferenceProbe{a, b, fold, SignedRangeShift(fold)});
         at = mask == 0 ? len : firstIndex(mask);
     } else {
         at = firstFoldedDifferenceLong(a, b, len, fold);

@@ -29,12 +29,10 @@ int32_t firstDifferenceLong(const uint8_t* a, const uint8_t* b, int32_t len) {
 }
 
 int32_t firstFoldedDifferenceLong(const uint8_t* a, const uint8_t* b, int32_t len, ByteRangeShift fold) {
-    const RangeShiftLanes lanes = makeLanes(fold);
-    return firstIn(static_cast<size_t>(len), [a, b, &lanes](size_t at) {
-        const __m128i x = load16(a + at), y = load16(b + at);
-        if (differences(x, y) == 0) return 0u;
-        return differences(applyShift(x, lanes), applyShift(y, lanes));
-    });
+    if (rangeSpan(fold) == 255) return firstDifferenceLong(a, b, len);
+    const SignedRangeShift folded(fold);
+    return firstIn(static_cast<size_t>(len),
+                   [a, b, &folded](size_t at) { return differences(folded(load16(a + at)), folded(load16(b + at))); });
 }
 
 }  // namespace olk::kernels::portable

@@ -1,4 +1,5 @@
 #include "kernels/find.h"
+#include "kernels/group_scan_avx2.h"
 
 #include <immintrin.h>
 
@@ -136,75 +137,18 @@ int32_t lastVerified(const uint8_t* src, size_t base, uint32_t candidates, const
 
 // ---- single byte --------------------------------------------------------
 
-// From this length on the scan aligns and takes 128-byte blocks.
-constexpr size_t kForwardBlockFrom = 160;
-constexpr size_t kBackwardBlockFrom = 160;
-
-inline __m256i broadcast32(uint8_t value) { return _mm256_set1_epi8(static_cast<char>(value)); }
-
 }  // namespace
 
-// len > 64: whole 32-byte vectors, the last one ending at the end; bytes it
-// shares with the vector before it held no match, so its lowest bit counts.
 int32_t findByteLong(const uint8_t* src, int32_t len, uint8_t value) {
-    const size_t n = static_cast<size_t>(len);
-    const __m256i needle = broadcast32(value);
-    size_t pos = 0;
-    if (n >= kForwardBlockFrom) {
-        if (uint32_t mask = mask32(load32(src), needle)) return static_cast<int32_t>(lowestBit(mask));
-        pos = 32 - (addr(src) & 31);
-        for (; n - pos >= 128; pos += 128) {
-            const __m256i m0 = _mm256_cmpeq_epi8(load32Aligned(src + pos), needle);
-            const __m256i m1 = _mm256_cmpeq_epi8(load32Aligned(src + pos + 32), needle);
-            const __m256i m2 = _mm256_cmpeq_epi8(load32Aligned(src + pos + 64), needle);
-            const __m256i m3 = _mm256_cmpeq_epi8(load32Aligned(src + pos + 96), needle);
-            const __m256i any = _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3));
-            if (_mm256_movemask_epi8(any) == 0) continue;
-            const uint64_t low = static_cast<uint32_t>(_mm256_movemask_epi8(m0)) |
-                                 uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(m1))} << 32;
-            if (low) return static_cast<int32_t>(pos + static_cast<size_t>(__builtin_ctzll(low)));
-            const uint64_t high = static_cast<uint32_t>(_mm256_movemask_epi8(m2)) |
-                                  uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(m3))} << 32;
-            return static_cast<int32_t>(pos + 64 + static_cast<size_t>(__builtin_ctzll(high)));
-        }
-    }
-    for (; n - pos > 32; pos += 32)
-        if (uint32_t mask = mask32(load32(src + pos), needle)) return static_cast<int32_t>(pos + lowestBit(mask));
-    if (uint32_t mask = mask32(load32(src + n - 32), needle)) return static_cast<int32_t>(n - 32 + lowestBit(mask));
-    return -1;
+    const __m256i needle = _mm256_set1_epi8(static_cast<char>(value));
+    return firstHit(src, static_cast<size_t>(len),
+                    [src, needle](size_t at) { return _mm256_cmpeq_epi8(load32(src + at), needle); });
 }
 
-// The mirror image: vectors ending at the end first, the last one starting
-// at the start.
 int32_t findByteReverseLong(const uint8_t* src, int32_t len, uint8_t value) {
-    size_t end = static_cast<size_t>(len);
-    const __m256i needle = broadcast32(value);
-    if (end >= kBackwardBlockFrom) {
-        if (uint32_t mask = mask32(load32(src + end - 32), needle))
-            return static_cast<int32_t>(end - 32 + highestBit(mask));
-        const size_t misalign = addr(src + end) & 31;
-        end -= misalign != 0 ? misalign : 32;
-        for (; end >= 128; end -= 128) {
-            const uint8_t* block = src + end - 128;
-            const __m256i m0 = _mm256_cmpeq_epi8(load32Aligned(block), needle);
-            const __m256i m1 = _mm256_cmpeq_epi8(load32Aligned(block + 32), needle);
-            const __m256i m2 = _mm256_cmpeq_epi8(load32Aligned(block + 64), needle);
-            const __m256i m3 = _mm256_cmpeq_epi8(load32Aligned(block + 96), needle);
-            const __m256i any = _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3));
-            if (_mm256_movemask_epi8(any) == 0) continue;
-            const uint64_t high = static_cast<uint32_t>(_mm256_movemask_epi8(m2)) |
-                                  uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(m3))} << 32;
-            if (high) return static_cast<int32_t>(end - 64 + 63 - static_cast<size_t>(__builtin_clzll(high)));
-            const uint64_t low = static_cast<uint32_t>(_mm256_movemask_epi8(m0)) |
-                                 uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(m1))} << 32;
-            return static_cast<int32_t>(end - 128 + 63 - static_cast<size_t>(__builtin_clzll(low)));
-        }
-    }
-    for (; end > 32; end -= 32)
-        if (uint32_t mask = mask32(load32(src + end - 32), needle))
-            return static_cast<int32_t>(end - 32 + highestBit(mask));
-    if (uint32_t mask = mask32(load32(src), needle)) return static_cast<int32_t>(highestBit(mask));
-    return -1;
+    const __m256i needle = _mm256_set1_epi8(static_cast<char>(value));
+    return lastHit(src, static_cast<size_t>(len),
+                   [src, needle](size_t at) { return _mm256_cmpeq_epi8(load32(src + at), needle); });
 }
 
 namespace {

@@ -23,7 +23,7 @@ inline uint32_t laneMask(__m128i equalLanes) { return static_cast<uint32_t>(_mm_
 // probe.lanes(offset, width) is the mask of the width (16, 8 or 4) bytes at
 // offset, probe.byte(offset) that of one byte; len is 0..64.
 template <class Probe>
-inline uint64_t shortMask(int32_t len, const Probe& probe) {
+[[gnu::always_inline]] inline uint64_t shortMask(int32_t len, const Probe& probe) {
     const uint32_t n = static_cast<uint32_t>(len);
     if (n >= 32) {
         const uint64_t head = probe.lanes(0, 16) | probe.lanes(16, 16) << 16;

@@ -5,6 +5,7 @@
 #include "block.h"
 #include "core_services.h"
 #include "exports.h"
+#include "kernels/byte_set.h"
 #include "kernels/forward_copy.h"
 #include "kernels/trim_general.h"
 #include "kernels/trim_sse42.h"
@@ -80,6 +81,21 @@ KeptRange keptGeneral(const uint8_t* src, int32_t n, const uint8_t* set, int32_t
     return {start, start + kernels::keptEndGeneral(src + start, n - start, set, setLen, wideFrom)};
 }
 
+// With AVX2: the first and last bytes outside the set, found with the
+// shuffle-table kernel over the set's complement.
+KeptRange keptByTable(const uint8_t* src, int32_t n, const uint8_t* set, int32_t setLen, TrimEnds ends) {
+    kernels::ByteSetTable kept;
+    kernels::prepareByteSetTableFromBytes(set, setLen, &kept);
+    kernels::complementByteSetTable(&kept);
+    int32_t start = 0;
+    if (ends != TrimEnds::End) {
+        start = kernels::avx2::findFirstInByteSet(src, n, kept);
+        if (start < 0) return {n, n};
+    }
+    if (ends == TrimEnds::Start) return {start, n};
+    return {start, start + kernels::avx2::findLastInByteSet(src + start, n - start, kept) + 1};
+}
+
 // Both copies run front to back, so dst may be the source buffer itself.
 void copyKept(const uint8_t* kept, uint8_t* dst, int32_t n, bool packed) {
     if (n == 0 || kept == dst) return;
@@ -93,11 +109,17 @@ OlkResult trimSet(const uint8_t* src, int32_t srcLen, const uint8_t* set, int32_
                   int32_t* dstLen, TrimEnds ends) {
     if (src == nullptr || dst == nullptr || set == nullptr || dstLen == nullptr) return olkResultNullPtr;
     if (srcLen < 0 || setLen < 0) return olkResultNegativeLength;
-    const bool packed = hasPackedStringCompare();
     KeptRange kept{0, srcLen};
-    if (setLen > 0 && srcLen > 0)
-        kept = packed ? keptPacked(src, srcLen, set, setLen, ends) : keptGeneral(src, srcLen, set, setLen, ends);
-    copyKept(src + kept.start, dst, kept.length(), packed);
+    if (kernels::activeIsa() == kernels::Isa::Avx2) {
+        if (setLen > 0 && srcLen > 0) kept = keptByTable(src, srcLen, set, setLen, ends);
+        copyKept(src + kept.start, dst, kept.length(), true);
+    } else {
+        // Without AVX2 the core library's answer chooses the kernel family.
+        const bool packed = hasPackedStringCompare();
+        if (setLen > 0 && srcLen > 0)
+            kept = packed ? keptPacked(src, srcLen, set, setLen, ends) : keptGeneral(src, srcLen, set, setLen, ends);
+        copyKept(src + kept.start, dst, kept.length(), packed);
+    }
     *dstLen = kept.length();
     return olkResultOk;
 }

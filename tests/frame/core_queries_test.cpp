@@ -1,10 +1,11 @@
 // When the library asks the core library: this program defines the two core
 // queries itself, so the library objects linked into it call these recording
-// versions instead of the loaded core.  The set searches ask for the
-// packed-compare feature only for sets of up to 80 bytes, the set trims on
-// every call, and the block engine asks for the cache size only for the
-// lengths that could stream past the caches.  No answer is kept between
-// calls.
+// versions instead of the loaded core.  The feature answer decides only
+// between the kernels of a processor without AVX2: the set searches ask for
+// it for sets of up to 80 bytes and the set trims on every call, but the
+// first answer is kept for the rest of the process.  With AVX2 the set
+// kernels need no answer.  The block engine asks for the cache size on
+// every call of a length that could stream past the caches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "block.h"
 #include "core_services.h"
 #include "exports.h"
+#include "support/isa_scope.h"
 
 namespace {
 
@@ -28,8 +30,10 @@ struct RecordingCore {
 
 RecordingCore core;
 
+// A fresh core, and the library's kept answer forgotten as in a new process.
 void resetCore(int32_t featureAnswer = 1) {
     core = RecordingCore{};
+    olk::core_detail::packedCompareAnswer.store(olk::core_detail::kNotAsked);
     core.featureAnswer = featureAnswer;
 }
 
@@ -53,62 +57,120 @@ namespace {
 using SetSearch = OlkResult (*)(const uint8_t*, int32_t, const uint8_t*, int32_t, int32_t*);
 using SetTrim = OlkResult (*)(const uint8_t*, int32_t, const uint8_t*, int32_t, uint8_t*, int32_t*);
 
-TEST(CoreQueries, SetSearchAsksOnlyForSetsOfUpTo80Bytes) {
-    struct Case {
-        int32_t srcLen, setLen;
-        int expectedCalls;
-    };
-    const Case cases[] = {{40, 0, 1}, {40, 1, 1}, {0, 16, 1}, {40, 80, 1}, {40, 81, 0}, {40, 200, 0}};
-    // The set holds the bytes 1, 2, 3, ..., so it reaches 'a' from 97 bytes on.
-    const std::vector<uint8_t> src(40, 'a');
-    std::vector<uint8_t> set(200);
-    for (size_t i = 0; i < set.size(); ++i) set[i] = uint8_t(i + 1);
-    for (SetSearch search : {olk::olksFindCAny_8u, olk::olksFindRevCAny_8u}) {
-        const bool forward = search == olk::olksFindCAny_8u;
-        for (int32_t answer : {1, 0}) {
-            for (const Case& c : cases) {
-                resetCore(answer);
-                int32_t index = -2;
-                ASSERT_EQ(search(src.data(), c.srcLen, set.data(), c.setLen, &index), olkResultOk);
-                EXPECT_EQ(core.featureCalls, c.expectedCalls) << "set " << c.setLen << " answer " << answer;
-                if (core.featureCalls > 0) EXPECT_EQ(core.lastMask, olk::kFeatureSse42);
-                const bool found = c.srcLen > 0 && c.setLen >= 'a';
-                EXPECT_EQ(index, !found ? -1 : forward ? 0 : c.srcLen - 1) << "set " << c.setLen;
-            }
+constexpr SetSearch kSearches[] = {olk::olksFindCAny_8u, olk::olksFindRevCAny_8u};
+constexpr SetTrim kTrims[] = {olk::olksTrimCAny_8u, olk::olksTrimStartCAny_8u, olk::olksTrimEndCAny_8u};
+
+// The set holds the bytes 1, 2, 3, ..., so it reaches 'a' from 97 bytes on.
+struct SetFixture {
+    std::vector<uint8_t> src = std::vector<uint8_t>(40, 'a');
+    std::vector<uint8_t> set = std::vector<uint8_t>(200);
+    SetFixture() {
+        for (size_t i = 0; i < set.size(); ++i) set[i] = uint8_t(i + 1);
+    }
+    void search(int32_t srcLen, int32_t setLen) const {
+        for (SetSearch search : kSearches) {
+            int32_t index = -2;
+            ASSERT_EQ(search(src.data(), srcLen, set.data(), setLen, &index), olkResultOk);
+            const bool found = srcLen > 0 && setLen >= 'a';
+            const bool forward = search == olk::olksFindCAny_8u;
+            EXPECT_EQ(index, !found ? -1 : forward ? 0 : srcLen - 1) << "set " << setLen;
         }
     }
+    void trim(int32_t setLen) const {
+        const uint8_t text[] = {1, 'a', 2};
+        uint8_t dst[3];
+        for (SetTrim trim : kTrims) {
+            int32_t dstLen = -1;
+            ASSERT_EQ(trim(text, 3, set.data(), setLen, dst, &dstLen), olkResultOk);
+            const auto inSet = [&](uint8_t byte) { return std::count(set.begin(), set.begin() + setLen, byte) > 0; };
+            int32_t start = 0, end = 3;
+            if (trim != olk::olksTrimEndCAny_8u)
+                while (start < 3 && inSet(text[start])) ++start;
+            if (trim != olk::olksTrimStartCAny_8u)
+                while (end > start && inSet(text[end - 1])) --end;
+            EXPECT_EQ(dstLen, end - start) << "set " << setLen;
+        }
+    }
+};
+
+TEST(CoreQueries, WithoutAvx2TheFeatureIsAskedOncePerProcess) {
+    olktest::IsaScope portable(olktest::Isa::Portable);
     resetCore();
+    const SetFixture fixture;
     int32_t index = 0;
-    EXPECT_EQ(olk::olksFindCAny_8u(nullptr, 4, set.data(), 4, &index), olkResultNullPtr);
-    EXPECT_EQ(olk::olksFindRevCAny_8u(src.data(), -1, set.data(), 4, &index), olkResultNegativeLength);
+    EXPECT_EQ(olk::olksFindCAny_8u(nullptr, 4, fixture.set.data(), 4, &index), olkResultNullPtr);
+    EXPECT_EQ(olk::olksFindRevCAny_8u(fixture.src.data(), -1, fixture.set.data(), 4, &index), olkResultNegativeLength);
     EXPECT_EQ(core.featureCalls, 0) << "a failed check asks nothing";
+    fixture.search(40, 81);
+    fixture.search(40, 200);
+    EXPECT_EQ(core.featureCalls, 0) << "no packed kernel serves a set of more than 80 bytes";
+    fixture.search(40, 80);
+    EXPECT_EQ(core.featureCalls, 1);
+    EXPECT_EQ(core.lastMask, olk::kFeatureSse42);
+    for (int32_t setLen : {0, 1, 16, 17, 64, 80, 81, 200}) {
+        fixture.search(40, setLen);
+        fixture.search(0, setLen);
+        fixture.trim(setLen);
+    }
+    EXPECT_EQ(core.featureCalls, 1) << "the first answer is kept";
 }
 
-TEST(CoreQueries, SetTrimsAskOnEveryCall) {
-    const uint8_t src[] = {' ', 'a', ' '};
-    const uint8_t set[] = {' '};
-    uint8_t dst[3];
-    for (SetTrim trim : {olk::olksTrimCAny_8u, olk::olksTrimStartCAny_8u, olk::olksTrimEndCAny_8u}) {
-        for (int32_t answer : {1, 0}) {
-            resetCore(answer);
-            int32_t dstLen = -1;
-            ASSERT_EQ(trim(src, 3, set, 1, dst, &dstLen), olkResultOk);
-            ASSERT_EQ(trim(src, 0, set, 1, dst, &dstLen), olkResultOk);
-            ASSERT_EQ(trim(src, 3, set, 0, dst, &dstLen), olkResultOk);
-            EXPECT_EQ(core.featureCalls, 3) << "answer " << answer;
-            EXPECT_EQ(core.lastMask, olk::kFeatureSse42);
-        }
-        resetCore();
-        int32_t dstLen = -1;
-        EXPECT_EQ(trim(src, -1, set, 1, dst, &dstLen), olkResultNegativeLength);
-        EXPECT_EQ(core.featureCalls, 0) << "a failed check asks nothing";
-    }
+TEST(CoreQueries, TheFirstSetTrimAsksTheFeature) {
+    olktest::IsaScope portable(olktest::Isa::Portable);
     resetCore();
+    const SetFixture fixture;
+    fixture.trim(1);
+    EXPECT_EQ(core.featureCalls, 1);
+    fixture.trim(0);
+    fixture.search(40, 16);
+    EXPECT_EQ(core.featureCalls, 1);
+}
+
+// A core that reports no feature gives the same results through the general
+// paths, and is not asked again either.
+TEST(CoreQueries, ANoFeatureAnswerIsKeptToo) {
+    olktest::IsaScope portable(olktest::Isa::Portable);
+    resetCore(0);
+    const SetFixture fixture;
+    for (int32_t setLen : {0, 1, 16, 17, 64, 80, 81, 200}) {
+        fixture.search(40, setLen);
+        fixture.trim(setLen);
+    }
+    EXPECT_EQ(core.featureCalls, 1);
+}
+
+// With AVX2 only the set searches of short sources (up to 128 bytes) with
+// sets of 4 to 80 bytes that are not compared directly (up to 8 bytes in a
+// source of up to 64) may use a packed kernel; nothing else asks.
+TEST(CoreQueries, WithAvx2OnlyShortSetSearchesAsk) {
+    if (!olk::kernels::processorSupports(olktest::Isa::Avx2)) GTEST_SKIP() << "no AVX2 here";
+    olktest::IsaScope avx2(olktest::Isa::Avx2);
+    for (int32_t answer : {1, 0}) {
+        resetCore(answer);
+        const SetFixture fixture;
+        for (int32_t setLen : {0, 1, 3, 8, 81, 200}) {
+            fixture.search(40, setLen);
+            fixture.search(0, setLen);
+            fixture.trim(setLen);
+        }
+        for (int32_t setLen : {4, 16, 17, 64, 80, 81, 200}) fixture.trim(setLen);
+        EXPECT_EQ(core.featureCalls, 0);
+        fixture.search(40, 9);
+        fixture.search(40, 80);
+        EXPECT_EQ(core.featureCalls, 1);
+        EXPECT_EQ(core.lastMask, olk::kFeatureSse42);
+    }
+}
+
+TEST(CoreQueries, SingleByteTrimmingNeedsNoFeature) {
+    resetCore();
+    const uint8_t src[] = {' ', 'a', ' '};
+    uint8_t dst[3];
     int32_t len = 3;
     uint8_t buffer[] = {' ', 'a', ' '};
     ASSERT_EQ(olk::olksTrimC_8u_I(buffer, &len, ' '), olkResultOk);
     ASSERT_EQ(olk::olksTrimC_8u(src, 3, ' ', dst, &len), olkResultOk);
-    EXPECT_EQ(core.featureCalls, 0) << "single-byte trimming needs no feature";
+    EXPECT_EQ(core.featureCalls, 0);
 }
 
 // The cache size decides only between strategies; each qualifying call asks

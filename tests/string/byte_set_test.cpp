@@ -42,19 +42,24 @@ int32_t modelLast(const uint8_t* src, int32_t len, const Bitmap& set) {
 }
 
 using Search = int32_t (*)(const uint8_t*, int32_t, const ByteSetTable&);
+using ListSearch = int32_t (*)(const uint8_t*, int32_t, const uint8_t*, int32_t);
 
 struct Implementation {
     Isa isa;
     Search first, last;
+    ListSearch firstOfBytes, lastOfBytes;
 };
 
 std::vector<Implementation> implementations() {
+    namespace k = olk::kernels;
     std::vector<Implementation> all;
     for (Isa isa : olktest::runnableIsas()) {
         if (isa == Isa::Avx2)
-            all.push_back({isa, olk::kernels::avx2::findFirstInByteSet, olk::kernels::avx2::findLastInByteSet});
+            all.push_back({isa, k::avx2::findFirstInByteSet, k::avx2::findLastInByteSet, k::avx2::findFirstOfBytes,
+                           k::avx2::findLastOfBytes});
         else
-            all.push_back({isa, olk::kernels::portable::findFirstInByteSet, olk::kernels::portable::findLastInByteSet});
+            all.push_back({isa, k::portable::findFirstInByteSet, k::portable::findLastInByteSet,
+                           k::portable::findFirstOfBytes, k::portable::findLastOfBytes});
     }
     return all;
 }
@@ -113,7 +118,10 @@ TEST(ByteSetTable, EveryPreparationDescribesTheSet) {
             ASSERT_EQ(olk::kernels::inByteSet(fromBytes, uint8_t(v)), set.has(uint8_t(v))) << v;
             ASSERT_NE(olk::kernels::inByteSet(complement, uint8_t(v)), set.has(uint8_t(v))) << v;
         }
-        EXPECT_EQ(std::memcmp(&fromBitmap, &fromBytes, sizeof fromBytes), 0);
+        EXPECT_EQ(std::memcmp(fromBitmap.rows, fromBytes.rows, sizeof fromBytes.rows), 0);
+        EXPECT_EQ(fromBytes.fewCount, 0) << "a list of bytes leaves the member list empty";
+        const int members = int(bytes.size()) / 2;
+        EXPECT_EQ(fromBitmap.fewCount, members <= olk::kernels::kFewMembersMax ? members : 0);
     }
 }
 
@@ -173,6 +181,33 @@ TEST(ByteSetSearch, EveryAlignmentNextToInaccessiblePages) {
                         ASSERT_EQ(impl.last(text, len, table), modelLast(text, len, set))
                             << olktest::isaName(impl.isa) << " len " << len << " offset " << offset;
                     }
+                }
+            }
+        }
+    }
+}
+
+// Lists of bytes without a table: 1 to 3 bytes at every length, up to 16
+// bytes (duplicates included) in sources of up to 64 bytes.
+TEST(ByteSetSearch, ByteListsMatchTheModel) {
+    std::mt19937 random(17);
+    for (const Implementation& impl : implementations()) {
+        for (int32_t count = 1; count <= olk::kernels::kListMax; ++count) {
+            const int32_t longest = count <= olk::kernels::kFewMembersMax ? 300 : olk::kernels::kListSourceMax;
+            for (int32_t len = 0; len <= longest; ++len) {
+                std::vector<uint8_t> list(static_cast<size_t>(count));
+                for (uint8_t& b : list) b = uint8_t(random() % 6 == 0 ? 0 : random());
+                if (count > 2) list[1] = list[0];
+                Bitmap set;
+                for (uint8_t b : list) set.add(b);
+                for (auto placement : {GuardedBuffer::Placement::AgainstEnd, GuardedBuffer::Placement::AgainstStart}) {
+                    GuardedBuffer text(size_t(len), placement);
+                    for (int32_t i = 0; i < len; ++i)
+                        text.data()[i] = random() % 24 == 0 ? list[random() % list.size()] : uint8_t(random());
+                    ASSERT_EQ(impl.firstOfBytes(text.data(), len, list.data(), count), modelFirst(text.data(), len, set))
+                        << olktest::isaName(impl.isa) << " count " << count << " len " << len;
+                    ASSERT_EQ(impl.lastOfBytes(text.data(), len, list.data(), count), modelLast(text.data(), len, set))
+                        << olktest::isaName(impl.isa) << " count " << count << " len " << len;
                 }
             }
         }

@@ -194,7 +194,7 @@ TEST(CaseMap, MatchesTheByteModelAtEveryLength) {
 
 TEST(CaseMap, MatchesTheByteModelAtEveryAlignment) {
     std::mt19937 rng(9);
-    for (size_t len : {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 47, 48, 100}) {
+    for (size_t len : {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 47, 48, 63, 64, 65, 100, 255, 256, 257, 300}) {
         const std::vector<uint8_t> text = randomText(rng, len);
         for (size_t dstAlign = 0; dstAlign < 64; ++dstAlign)
             for (size_t srcAlign = dstAlign % 3; srcAlign < 64; srcAlign += 3)

@@ -10,6 +10,7 @@
 #include "kernels/compare.h"
 #include "olkch.h"
 #include "support/guarded_buffer.h"
+#include "support/isa_scope.h"
 
 namespace {
 
@@ -136,6 +137,38 @@ TEST(Compare, FoldedKernelHonoursAnyRange) {
     }
 }
 
+// The same ranges, the full range and one-value ranges on strings long
+// enough for the vector kernels of every implementation: every byte pair
+// at positions near both ends and in the middle, against the scalar fold.
+TEST(Compare, FoldedVectorKernelsHonourAnyRange) {
+    const olk::kernels::ByteRangeShift folds[] = {
+        {0x00, 0x0F, 0x10}, {0xF0, 0xFF, -0x10}, {0x41, 0x5A, 0x20}, {0x00, 0xFF, 1},
+        {0x00, 0xFE, -1},   {0x01, 0xFF, 0x7F},  {0x80, 0x80, 0x7F}, {0x7F, 0x80, 0x40},
+        {0xF0, 0x0F, 0x10}, {0x01, 0x00, 5},  // wrap around past 0xFF; the second covers all 256 values
+    };
+    for (olktest::Isa isa : olktest::runnableIsas()) {
+        const olktest::IsaScope scope(isa);
+        for (const auto& fold : folds) {
+            for (int32_t len : {65, 200, 300}) {
+                std::vector<uint8_t> a(size_t(len), 'x'), b(size_t(len), 'x');
+                for (int32_t at : {0, 31, 64, len / 2, len - 1}) {
+                    for (int x = 0; x < 256; x += 3) {
+                        for (int y = 0; y < 256; y += 5) {
+                            a[size_t(at)] = uint8_t(x), b[size_t(at)] = uint8_t(y);
+                            const int32_t fx = olk::kernels::applyShift(uint8_t(x), fold);
+                            const int32_t fy = olk::kernels::applyShift(uint8_t(y), fold);
+                            const int32_t fillDiff = 0;  // 'x' against 'x' folds equal under every range
+                            ASSERT_EQ(olk::kernels::compareFolded(a.data(), b.data(), len, fold), fx != fy ? fx - fy : fillDiff)
+                                << olktest::isaName(isa) << " len " << len << " at " << at << " " << x << "/" << y;
+                        }
+                    }
+                    a[size_t(at)] = b[size_t(at)] = 'x';
+                }
+            }
+        }
+    }
+}
+
 // Text with letters of both cases, the bytes around the letter ranges and
 // high bytes, so that folding is exercised at every position.
 uint8_t randomTextByte(std::mt19937& rng) {
@@ -201,7 +234,7 @@ TEST(Compare, MatchesTheByteModelAtEveryLength) {
 
 TEST(Compare, MatchesTheByteModelAtEveryAlignmentNearTheThresholds) {
     std::mt19937 rng(11);
-    for (int32_t len : {15, 16, 17, 18, 32, 33, 63, 64, 65, 78, 79, 80, 95, 200}) {
+    for (int32_t len : {15, 16, 17, 18, 32, 33, 63, 64, 65, 78, 79, 80, 95, 200, 255, 256, 257, 400}) {
         for (size_t alignA = 0; alignA < 64; ++alignA) {
             for (size_t alignB = 0; alignB < 64; alignB += 1 + (alignA % 4)) {
                 CanaryBuffer a(static_cast<size_t>(len), alignA), b(static_cast<size_t>(len), alignB);

@@ -6,60 +6,22 @@ usage: olks_test.py PATH_TO_OLKS
 """
 import os
 import subprocess
-import sys
-import tempfile
-import unittest
 
-OLKS = None
-TIMEOUT = 20
+import tool_support
+from tool_support import ToolTest, run
+
 CHUNK = 1 << 20  # grep reads its input this many bytes at a time
 
 
-def run(args, stdin=b""):
-    done = subprocess.run([OLKS] + args, input=stdin, capture_output=True, timeout=TIMEOUT)
-    return done.returncode, done.stdout, done.stderr
+class FixtureTest(ToolTest):
+    FILES = {
+        "text": b"one apple\ntwo\nApple pie\n",
+        "abc": b"abcabc\nxabc",
+        "mail": b"ann@example.org, bob@test.net\nno address here\n",
+    }
 
 
-class ToolTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.TemporaryDirectory()
-        cls.files = {
-            "text": b"one apple\ntwo\nApple pie\n",
-            "abc": b"abcabc\nxabc",
-            "mail": b"ann@example.org, bob@test.net\nno address here\n",
-        }
-        for name, data in cls.files.items():
-            with open(cls.path(name), "wb") as f:
-                f.write(data)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.dir.cleanup()
-
-    @classmethod
-    def path(cls, name):
-        return os.path.join(cls.dir.name, name)
-
-    def expand(self, args):
-        return [self.path(a[1:]) if a.startswith("@") else a for a in args]
-
-    def check_table(self, cases):
-        """Each case: (args, stdin, exit status, exact stdout or None, text stderr must hold or None).
-        An argument "@name" is the path of the fixture file of that name."""
-        for args, stdin, status, out, err in cases:
-            with self.subTest(args=args):
-                rc, stdout, stderr = run(self.expand(args), stdin)
-                self.assertEqual(rc, status, stderr)
-                if out is not None:
-                    self.assertEqual(stdout, out)
-                if err is not None:
-                    self.assertIn(err, stderr)
-                if rc == 2:
-                    self.assertTrue(stderr.startswith(b"olks: ") or b"usage:" in stderr, stderr)
-
-
-class CommonBehaviour(ToolTest):
+class CommonBehaviour(FixtureTest):
     COMMANDS = ["find", "convert", "hash", "dump", "grep", "replace"]
 
     def test_every_command_has_help_with_examples(self):
@@ -80,6 +42,21 @@ class CommonBehaviour(ToolTest):
         for command in self.COMMANDS:
             self.assertIn(command.encode(), out)
 
+    def test_write_errors_are_errors_in_every_command(self):
+        commands = [(["find", "a"], b"a"), (["grep", "x"], b"x\n"), (["replace", "a", "b"], b"a"),
+                    (["convert", "--from", "utf8", "--to", "utf16le"], b"a"), (["hash", "-s", "abc"], b""),
+                    (["dump", "ab"], b""), (["grep", "--help"], b""), (["--help"], b"")]
+        for command, stdin in commands:
+            with self.subTest(command=command):
+                with open("/dev/full", "wb") as full:
+                    done = subprocess.run([tool_support.OLKS] + command, input=stdin, stdout=full,
+                                          stderr=subprocess.PIPE, timeout=20)
+                self.assertEqual(done.returncode, 2)
+                self.assertEqual(done.stderr, b"olks: write error: No space left on device\n")
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run([tool_support.OLKS, "grep", "-q", "x"], input=b"x\n", stdout=full, timeout=20)
+        self.assertEqual(done.returncode, 0)  # nothing to write
+
     def test_unreadable_inputs_are_errors_with_a_message(self):
         missing = self.path("missing")
         commands = [["find", "a"], ["grep", "a"], ["replace", "a", "b"], ["hash"],
@@ -92,7 +69,7 @@ class CommonBehaviour(ToolTest):
                     self.assertTrue(err.startswith(b"olks: "), err)
 
 
-class Find(ToolTest):
+class Find(FixtureTest):
     def test_cases(self):
         self.check_table([
             (["find", "abc", "@abc"], b"", 0, b"0\n3\n8\n", None),
@@ -111,7 +88,7 @@ class Find(ToolTest):
         ])
 
 
-class Convert(ToolTest):
+class Convert(FixtureTest):
     SAMPLES = ["", "plain ascii", "caf\u00e9 \u20ac", "\U0001F600 mixed \u00e9\U00010348",
                "line\nbreaks\r\n"]
     ENCODINGS = {"utf8": "utf-8", "utf16le": "utf-16-le", "utf16be": "utf-16-be"}
@@ -148,37 +125,8 @@ class Convert(ToolTest):
         ])
 
 
-def shift_hash(data):
-    h = 0
-    for c in data:
-        h = ((h << 1) ^ c) & 0xFFFFFFFF
-    return h
-
-
-def sj2_hash(data):
-    h = 0
-    for c in data:
-        h = (h * 31 + c) & 0xFFFFFFFF
-    return h
-
-
-def mscs_hash(data):
-    h = 5381
-    for c in data:
-        if c == 0:
-            break
-        h = ((h * 33) ^ c) & 0xFFFFFFFF
-    return h
-
-
-def hash_line(name, value):
-    return "%-5s 0x%08X %d\n" % (name, value, value)
-
-
-class Hash(ToolTest):
-    def expected(self, data, formulas=("shift", "sj2", "mscs")):
-        models = {"shift": shift_hash, "sj2": sj2_hash, "mscs": mscs_hash}
-        return "".join(hash_line(f, models[f](data)) for f in formulas).encode()
+class Hash(FixtureTest):
+    expected = staticmethod(tool_support.hash_lines)
 
     def test_cases(self):
         units16 = list("caf\u00e9".encode("utf-16-le"))
@@ -195,7 +143,7 @@ class Hash(ToolTest):
         ])
 
 
-class Dump(ToolTest):
+class Dump(FixtureTest):
     def test_cases(self):
         self.check_table([
             (["dump", "ab", "i"], b"", 0,
@@ -208,7 +156,7 @@ class Dump(ToolTest):
         ])
 
 
-class Grep(ToolTest):
+class Grep(FixtureTest):
     def test_cases(self):
         text = "@text"
         self.check_table([
@@ -228,7 +176,7 @@ class Grep(ToolTest):
             (["grep", "-c", "q"], b"x\n", 1, b"0\n", None),
             (["grep", "zzz", text], b"", 1, b"", None),
             (["grep", "a(b", text], b"", 2, b"", b"at offset 3\n  a(b\n     ^\n"),
-            (["grep", "-q", "x"], b"", 2, b"", b"unknown option -q"),
+            (["grep", "-j", "x"], b"", 2, b"", b"unknown option -j"),
             (["grep", "--color=sometimes", "x"], b"", 2, b"", b"--color takes"),
             (["grep"], b"", 2, b"", b"missing PATTERN"),
         ])
@@ -264,7 +212,7 @@ class Grep(ToolTest):
         self.assertEqual(out, b"%d\n" % len(expected))
 
 
-class Replace(ToolTest):
+class Replace(FixtureTest):
     def test_cases(self):
         text = "@text"
         self.check_table([
@@ -314,7 +262,4 @@ class Replace(ToolTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    OLKS = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=1)
+    tool_support.main(__doc__)

@@ -131,7 +131,7 @@ private:
 
     bool write(const void* p, size_t n) {
         if (n == 0 || std::fwrite(p, 1, n, out_) == n) return true;
-        return fail("convert: write error: %s", std::strerror(errno)), false;
+        olks::writeFailed(errno);
     }
 
     Encoding to_;
@@ -208,7 +208,7 @@ int convertStream(std::FILE* in, std::FILE* out, const Options& o) {
         if (!converter.feed(chunk.data(), got, final)) return olks::kExitError;
         if (final) break;
     }
-    if (std::fflush(out) != 0) return fail("convert: write error: %s", std::strerror(errno));
+    if (std::fflush(out) != 0) olks::writeFailed(errno);
     return 0;
 }
 
@@ -227,6 +227,6 @@ int olks::runConvert(int argc, char** argv) {
     }
     const int status = convertStream(in, out, o);
     if (in != stdin) std::fclose(in);
-    if (out != stdout && std::fclose(out) != 0 && status == 0) return fail("convert: %s: write error", o.output.c_str());
+    if (out != stdout && std::fclose(out) != 0) olks::writeFailed(errno);
     return status;
 }

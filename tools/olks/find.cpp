@@ -120,6 +120,12 @@ int parseArguments(int argc, char** argv, Request& request) {
     return -1;
 }
 
+void printOffset(uint64_t offset) {
+    olks::Output& out = olks::Output::standard();
+    out.number(offset);
+    out.put('\n');
+}
+
 struct Findings {
     uint64_t count = 0;
     int64_t last = -1;
@@ -146,7 +152,7 @@ OlkResult scanBuffer(const Request& request, const uint8_t* data, size_t len, ui
         if (index < 0) break;
         pos += static_cast<size_t>(index);
         ++found.count;
-        if (request.report == Report::Every) std::printf("%" PRIu64 "\n", base + pos);
+        if (request.report == Report::Every) printOffset(base + pos);
         ++pos;  // overlapping occurrences start one byte further on
     }
     return olkResultOk;
@@ -187,7 +193,8 @@ int olks::runFind(int argc, char** argv) {
     const int status = scanStream(request, in, found);
     if (in != stdin) std::fclose(in);
     if (status >= 0) return status;
-    if (request.report == Report::Last && found.last >= 0) std::printf("%" PRId64 "\n", found.last);
-    if (request.report == Report::Count) std::printf("%" PRIu64 "\n", found.count);
+    if (request.report == Report::Last && found.last >= 0) printOffset(static_cast<uint64_t>(found.last));
+    if (request.report == Report::Count) printOffset(found.count);
+    Output::standard().flush();
     return found.count > 0 ? kExitFound : kExitNotFound;
 }

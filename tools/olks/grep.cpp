@@ -1,256 +1,261 @@
-// olks grep: print the lines of files that match a pattern.
+// olks grep: print the lines of files that match a pattern, with the
+// options of grep.
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "grep_files.h"
 #include "io.h"
-#include "olkch.h"
-#include "pattern_options.h"
+#include "options.h"
 
+namespace olks {
 namespace {
 
-constexpr size_t kChunkBytes = 1 << 20;
-constexpr int32_t kMaxSlots = 1001;  // whole match plus the most groups a pattern may have
-constexpr size_t kLargestSpanArray = size_t{1} << 24;
+enum Id {
+    optRegexp = 1, optFile, optIgnoreCase, optWordRegexp, optLineRegexp, optFixedStrings, optExtendedRegexp, optPerlRegexp,
+    optDotall, optMultiline, optExtended, optBytes, optMatchLimit, optLineByLine,
+    optNoMessages, optInvert, optMaxCount, optByteOffset, optLineNumber, optLineBuffered, optWithFilename, optNoFilename, optLabel,
+    optOnlyMatching, optQuiet, optRecursive, optDereferenceRecursive, optText, optBefore, optAfter, optContext, optColor,
+    optFilesWithoutMatch, optFilesWithMatches, optCount, optNull, optHelp,
+};
 
-const char kHelp[] =
-    "usage: olks grep [-i] [-m] [-s] [-x] [-o] [-c] [-n] [-H|-h] [--color=auto|always|never] PATTERN [FILE...]\n"
+const std::vector<OptionSpec> kOptions = {
+    {nullptr, 0, Value::None, nullptr, "Patterns:", 0},
+    {"regexp", 'e', Value::Required, "PATTERNS", "search for PATTERNS (may be given more than once; each line "
+        "of PATTERNS is one pattern, and a line matching any is selected)", optRegexp},
+    {"file", 'f', Value::Required, "FILE", "take the patterns from FILE, one per line ('-': standard input)", optFile},
+    {"ignore-case", 'i', Value::None, nullptr, "ignore case: of ASCII letters everywhere, of other "
+        "letters where the pattern names code points (\\x{...} and classes)", optIgnoreCase},
+    {"word-regexp", 'w', Value::None, nullptr, "select only matches that are whole words: neither preceded "
+        "nor followed by a letter, digit or underscore", optWordRegexp},
+    {"line-regexp", 'x', Value::None, nullptr, "select only matches that are whole lines", optLineRegexp},
+    {"fixed-strings", 'F', Value::None, nullptr, "PATTERNS are byte strings, not patterns", optFixedStrings},
+    {"extended-regexp", 'E', Value::None, nullptr, "accepted for grep's sake: patterns always have olkCH's syntax",
+     optExtendedRegexp},
+    {"perl-regexp", 'P', Value::None, nullptr, "accepted for grep's sake: patterns always have olkCH's syntax",
+     optPerlRegexp},
+    {"dotall", 0, Value::None, nullptr, "the pattern option s: \".\" also matches a line feed (a line "
+        "holds none, so the lines found are the same)", optDotall},
+    {"multiline", 0, Value::None, nullptr, "the pattern option m: \"^\" and \"$\" also match at line feeds "
+        "inside the text (a line holds none, so they match at its "
+        "start and end with or without it)", optMultiline},
+    {"extended", 0, Value::None, nullptr, "the pattern option x: white space and \"#\" comments in "
+        "patterns are ignored", optExtended},
+    {"bytes", 0, Value::None, nullptr, "read the text as bytes: a match may start at any byte, not "
+        "only where a UTF-8 character starts (text format 0)", optBytes},
+    {"match-limit", 0, Value::Required, "NUM", "the match limit of every search (default 10000): a line "
+        "whose search reaches it is reported and skipped", optMatchLimit},
+    {"line-by-line", 0, Value::None, nullptr, "search each line alone; slower, and the reference that "
+        "searches over many lines at once must agree with", optLineByLine},
+    {nullptr, 0, Value::None, nullptr, "Output:", 0},
+    {"invert-match", 'v', Value::None, nullptr, "select the lines that do not match", optInvert},
+    {"count", 'c', Value::None, nullptr, "print only the number of selected lines per file", optCount},
+    {"files-with-matches", 'l', Value::None, nullptr, "print only the names of files with a selected line",
+     optFilesWithMatches},
+    {"files-without-match", 'L', Value::None, nullptr, "print only the names of files without a selected line",
+     optFilesWithoutMatch},
+    {"only-matching", 'o', Value::None, nullptr, "print only the non-empty matches, each on a line of its own",
+     optOnlyMatching},
+    {"quiet", 'q', Value::None, nullptr, "print nothing; exit 0 at the first selected line", optQuiet},
+    {"silent", 0, Value::None, nullptr, "the same as --quiet", optQuiet},
+    {"max-count", 'm', Value::Required, "NUM", "stop reading a file after NUM selected lines", optMaxCount},
+    {"line-number", 'n', Value::None, nullptr, "prefix each line with its line number", optLineNumber},
+    {"byte-offset", 'b', Value::None, nullptr, "prefix each line (with -o each match) with its byte offset",
+     optByteOffset},
+    {"with-filename", 'H', Value::None, nullptr, "prefix each line with its file name (the default for "
+        "more than one file)", optWithFilename},
+    {"no-filename", 'h', Value::None, nullptr, "never prefix lines with file names", optNoFilename},
+    {"label", 0, Value::Required, "LABEL", "the name shown for standard input", optLabel},
+    {"null", 'Z', Value::None, nullptr, "end a file name with a zero byte instead of ':' or a line end",
+     optNull},
+    {"color", 0, Value::Optional, "WHEN", "highlight the matches: WHEN is auto (the default: on a "
+        "terminal, unless NO_COLOR is set or TERM is dumb), always "
+        "or never", optColor},
+    {"colour", 0, Value::Optional, "WHEN", "the same as --color", optColor},
+    {"line-buffered", 0, Value::None, nullptr, "write every output line at once", optLineBuffered},
+    {nullptr, 0, Value::None, nullptr, "Context:", 0},
+    {"after-context", 'A', Value::Required, "NUM", "print NUM lines after each selected line", optAfter},
+    {"before-context", 'B', Value::Required, "NUM", "print NUM lines before each selected line", optBefore},
+    {"context", 'C', Value::Required, "NUM", "print NUM lines before and after; groups of lines are "
+        "separated by \"--\"", optContext},
+    {nullptr, 0, Value::None, nullptr, "Files:", 0},
+    {"recursive", 'r', Value::None, nullptr, "search the files under each directory (the working "
+        "directory when no FILE is given); symbolic links found "
+        "there are not followed", optRecursive},
+    {"dereference-recursive", 'R', Value::None, nullptr, "like -r, and follow every symbolic link",
+     optDereferenceRecursive},
+    {"text", 'a', Value::None, nullptr, "print lines of binary files as they are", optText},
+    {"no-messages", 's', Value::None, nullptr, "say nothing about files that cannot be read", optNoMessages},
+    {"help", 0, Value::None, nullptr, "print this help", optHelp},
+};
+
+const char kIntroduction[] =
+    "usage: olks grep [OPTION...] PATTERNS [FILE...]\n"
+    "       olks grep [OPTION...] -e PATTERNS ... [FILE...]\n"
+    "       olks grep [OPTION...] -f FILE ... [FILE...]\n"
     "\n"
-    "Prints the lines that match PATTERN (standard input when no FILE is given).\n"
-    "  -i  ignore case          -m  multi-line anchors     -s  dot matches newline\n"
-    "  -x  extended syntax      -o  print only the matches -c  print a count per file\n"
-    "  -n  prefix line numbers  -H  always prefix file names, -h never\n"
-    "  --color=WHEN  highlight matches: auto (only on a terminal), always, never\n"
-    "Exit status: 0 a line matched, 1 none matched, 2 an error.\n"
+    "Prints the lines of each FILE (standard input when none is given, or \"-\")\n"
+    "that match one of PATTERNS, patterns in olkCH's syntax (see the README).  Each\n"
+    "line is matched alone, without its line end: a match never reaches past it.\n"
+    "Options may come anywhere among the operands; \"--\" ends them.\n"
+    "\n";
+
+const char kClosing[] =
+    "\n"
+    "A file that holds a zero byte is binary: instead of its lines, \"binary file\n"
+    "matches\" is printed on standard error (unless -a, -c, -l, -L or -q).\n"
+    "Exit status: 0 a line was selected, 1 none was, 2 an error (also when a\n"
+    "line reached the match limit), unless -q found a line.\n"
     "\n"
     "examples:\n"
     "  olks grep -n 'error|warning' build.log\n"
     "  olks grep -o -i '[\\w.+-]+@[\\w.-]+' mail.txt\n"
-    "  olks grep -c '^\\d{4}-\\d\\d-\\d\\d' a.log b.log\n";
+    "  olks grep -c '^\\d{4}-\\d\\d-\\d\\d' a.log b.log\n"
+    "  olks grep -rlw TODO src\n";
 
-struct GrepOptions {
-    std::string letters;
-    bool onlyMatches = false;
-    bool countOnly = false;
-    bool lineNumbers = false;
-    int fileNames = -1;  // -1: when several files
-    bool color = false;
-    std::string pattern;
-    std::vector<std::string> files;
-};
-
-struct Matcher {
-    olks::Pattern first;  // decides whether a line matches
-    olks::Pattern every;  // lists the matches of a line (-o, --color)
-    olks::Format none;
-    std::vector<OlkMatchSpan> spans;
-    int32_t slotCount;
-};
-
-struct FileStats {
-    long long matchingLines = 0;
-    bool failed = false;
-};
-
-bool takeGrepLetter(char c, GrepOptions& options) {
-    if (olks::isPatternLetter(c)) options.letters += c;
-    else if (c == 'o') options.onlyMatches = true;
-    else if (c == 'c') options.countOnly = true;
-    else if (c == 'n') options.lineNumbers = true;
-    else if (c == 'H') options.fileNames = 1;
-    else if (c == 'h') options.fileNames = 0;
-    else return olks::fail("grep: unknown option -%c (see olks grep --help)", c), false;
-    return true;
-}
-
-bool takeColor(const std::string& arg, std::string& colorWhen) {
-    if (arg.rfind("--color=", 0) != 0)
-        return olks::fail("grep: unknown option %s (see olks grep --help)", arg.c_str()), false;
-    colorWhen = arg.substr(8);
-    if (colorWhen == "auto" || colorWhen == "always" || colorWhen == "never") return true;
-    return olks::fail("grep: --color takes auto, always or never"), false;
-}
-
-bool parseArguments(int argc, char** argv, GrepOptions& options, bool& help) {
+struct Parsed {
+    GrepSettings settings;
+    GrepPatternRequest request;
+    std::vector<std::string> patternFiles;
+    bool havePatterns = false;
+    long long after = -1, before = -1, context = -1;
     std::string colorWhen = "auto";
-    int i = olks::readOptions(
-        argc, argv, help, [&](const std::string& arg) { return takeColor(arg, colorWhen); },
-        [&](char c) { return takeGrepLetter(c, options); });
-    if (i < 0) return false;
-    if (help) return true;
-    if (i >= argc) return olks::fail("grep: missing PATTERN (see olks grep --help)"), false;
-    options.pattern = argv[i++];
-    options.files = olks::fileOperands(i, argc, argv);
-    if (options.fileNames < 0) options.fileNames = options.files.size() > 1 ? 1 : 0;
-    options.color = colorWhen == "always" || (colorWhen == "auto" && isatty(STDOUT_FILENO));
-    return true;
-}
+    bool help = false;
+    std::vector<std::string> operands;
+};
 
-// Searches a line; -1 on error (reported), 0 no match, 1 match.  A match
-// returns every slot the pattern has, which tells the slot count.
-int lineMatches(Matcher& m, const uint8_t* line, int32_t length) {
-    int32_t count = kMaxSlots;
-    const uint8_t* text = length > 0 ? line : reinterpret_cast<const uint8_t*>("");
-    const OlkResult status = olksRegExpFind_8u(text, length, m.first.state(), m.spans.data(), &count);
-    if (status < 0) return olks::fail("grep: %s", olks::statusName(status)), -1;
-    if (count > 0) m.slotCount = count;
-    return count > 0 ? 1 : 0;
-}
-
-// Every non-empty match of a line as (offset, length), whole matches only:
-// the global replacement reports whole-match spans first in each group.
-// The line is searched whole (a later start would hide the text before it
-// from look-behind and "\b"), with a larger span array until all fit.
-bool lineMatchList(Matcher& m, const uint8_t* line, int32_t length, std::vector<std::pair<int32_t, int32_t>>& out) {
-    out.clear();
-    if (length < 1) return true;
-    int32_t count = static_cast<int32_t>(m.spans.size());
+// Each line of text is one pattern; a final line end ends the last one.
+void addPatternLines(const std::string& text, std::vector<std::string>& patterns, bool fromFile) {
+    size_t start = 0;
     for (;;) {
-        int32_t consumed = length;
-        uint8_t scratch;
-        int32_t written = 1;
-        count = static_cast<int32_t>(m.spans.size());
-        const OlkResult status = olksRegExpReplace_8u(line, &consumed, &scratch, &written, m.spans.data(), &count,
-                                                      m.every.state(), m.none.format());
-        if (status < 0) return olks::fail("grep: %s", olks::statusName(status)), false;
-        if (count < static_cast<int32_t>(m.spans.size())) break;
-        if (m.spans.size() >= kLargestSpanArray) return olks::fail("grep: too many matches on one line"), false;
-        m.spans.resize(m.spans.size() * 2);
-    }
-    for (int32_t i = 0; i < count; i += m.slotCount)
-        if (m.spans[i].len > 0) out.emplace_back(static_cast<int32_t>(m.spans[i].ptr - line), m.spans[i].len);
-    return true;
-}
-
-const char* displayName(const std::string& name) { return name == "-" ? "(standard input)" : name.c_str(); }
-
-void printPrefix(const GrepOptions& options, const std::string& name, long long lineNumber) {
-    if (options.fileNames) std::printf("%s:", displayName(name));
-    if (options.lineNumbers) std::printf("%lld:", lineNumber);
-}
-
-void writeBytes(const uint8_t* p, size_t n) { std::fwrite(p, 1, n, stdout); }
-
-void printColored(const uint8_t* line, int32_t length, const std::vector<std::pair<int32_t, int32_t>>& matches) {
-    int32_t at = 0;
-    for (const auto& [start, len] : matches) {
-        writeBytes(line + at, static_cast<size_t>(start - at));
-        std::fputs("\x1b[01;31m", stdout);
-        writeBytes(line + start, static_cast<size_t>(len));
-        std::fputs("\x1b[m", stdout);
-        at = start + len;
-    }
-    writeBytes(line + at, static_cast<size_t>(length - at));
-}
-
-bool handleLine(const GrepOptions& options, Matcher& m, const std::string& name, const uint8_t* line, int32_t length,
-                long long lineNumber, FileStats& stats) {
-    const int found = lineMatches(m, line, length);
-    if (found < 0) return false;
-    if (found == 0) return true;
-    ++stats.matchingLines;
-    if (options.countOnly) return true;
-    std::vector<std::pair<int32_t, int32_t>> matches;
-    if ((options.onlyMatches || options.color) && !lineMatchList(m, line, length, matches)) return false;
-    if (options.onlyMatches) {
-        for (const auto& [start, len] : matches) {
-            printPrefix(options, name, lineNumber);
-            if (options.color) std::fputs("\x1b[01;31m", stdout);
-            writeBytes(line + start, static_cast<size_t>(len));
-            if (options.color) std::fputs("\x1b[m", stdout);
-            std::fputc('\n', stdout);
+        const size_t nl = text.find('\n', start);
+        if (nl == std::string::npos) {
+            if (!fromFile || start < text.size()) patterns.push_back(text.substr(start));
+            return;
         }
-        return true;
+        patterns.push_back(text.substr(start, nl - start));
+        start = nl + 1;
     }
-    printPrefix(options, name, lineNumber);
-    if (options.color)
-        printColored(line, length, matches);
-    else
-        writeBytes(line, static_cast<size_t>(length));
-    std::fputc('\n', stdout);
+}
+
+bool readPatternFile(const std::string& path, std::vector<std::string>& patterns) {
+    Input in;
+    if (!in.open(path, path == "-" ? "(standard input)" : path)) return false;
+    std::vector<uint8_t> bytes;
+    if (!in.readAll(bytes, kLargestText, "grep")) return false;
+    addPatternLines(std::string(bytes.begin(), bytes.end()), patterns, true);
     return true;
 }
 
-// Streams the file in chunks cut at line ends; only the unfinished last
-// line of a chunk is carried over.
-void grepStream(std::FILE* in, const GrepOptions& options, Matcher& m, const std::string& name, FileStats& stats) {
-    std::vector<uint8_t> buffer;
-    long long lineNumber = 0;
-    bool atEnd = false;
-    while (!atEnd && !stats.failed) {
-        const size_t kept = buffer.size();
-        // A line must fit the library's 32-bit lengths with the next chunk added.
-        if (kept > 0x7FFFFFFF - kChunkBytes) {
-            olks::fail("grep: %s: a line is longer than 2 GiB", name.c_str());
-            stats.failed = true;
+bool takeColor(const char* value, std::string& when) {
+    const std::string v = value == nullptr ? "auto" : value;
+    if (v == "always" || v == "yes" || v == "force") return when = "always", true;
+    if (v == "never" || v == "no" || v == "none") return when = "never", true;
+    if (v == "auto" || v == "tty" || v == "if-tty") return when = "auto", true;
+    return fail("grep: --color takes auto, always or never, not '%s'", v.c_str()), false;
+}
+
+bool takeOption(int id, const char* value, Parsed& p) {
+    GrepSettings& s = p.settings;
+    ReportSettings& r = s.report;
+    switch (id) {
+        case optRegexp: p.havePatterns = true, addPatternLines(value, p.request.patterns, false); break;
+        case optFile: p.havePatterns = true, p.patternFiles.push_back(value); break;
+        case optIgnoreCase: p.request.options |= kIgnoreCase; break;
+        case optWordRegexp: p.request.wordRegexp = true; break;
+        case optLineRegexp: p.request.lineRegexp = true; break;
+        case optFixedStrings: p.request.fixedStrings = true; break;
+        case optExtendedRegexp: case optPerlRegexp: break;
+        case optDotall: p.request.options |= kDotAll; break;
+        case optMultiline: break;
+        case optExtended: p.request.options |= kExtended; break;
+        case optBytes: p.request.bytes = true; break;
+        case optMatchLimit:
+            if (!parseCount("grep", "--match-limit", value, p.request.matchLimit)) return false;
+            if (p.request.matchLimit > 0x7FFFFFFF) return fail("grep: --match-limit is at most 2147483647"), false;
             break;
-        }
-        buffer.resize(kept + kChunkBytes);
-        const size_t got = std::fread(buffer.data() + kept, 1, kChunkBytes, in);
-        buffer.resize(kept + got);
-        atEnd = got == 0;
-        size_t lineStart = 0;
-        for (size_t i = kept; i < buffer.size() && !stats.failed; ++i) {
-            if (buffer[i] != '\n') continue;
-            stats.failed = !handleLine(options, m, name, buffer.data() + lineStart,
-                                       static_cast<int32_t>(i - lineStart), ++lineNumber, stats);
-            lineStart = i + 1;
-        }
-        if (atEnd && lineStart < buffer.size() && !stats.failed)
-            stats.failed = !handleLine(options, m, name, buffer.data() + lineStart,
-                                       static_cast<int32_t>(buffer.size() - lineStart), ++lineNumber, stats);
-        buffer.erase(buffer.begin(), buffer.begin() + static_cast<long>(lineStart));
+        case optLineByLine: s.perLine = true; break;
+        case optNoMessages: s.noMessages = true; break;
+        case optInvert: r.invert = true; break;
+        case optMaxCount: return parseCount("grep", "--max-count", value, r.maxCount);
+        case optByteOffset: r.byteOffsets = true; break;
+        case optLineNumber: r.lineNumbers = true; break;
+        case optLineBuffered: r.lineBuffered = true; break;
+        case optWithFilename: s.fileNames = 1; break;
+        case optNoFilename: s.fileNames = 0; break;
+        case optLabel: s.label = value; break;
+        case optOnlyMatching: r.onlyMatching = true; break;
+        case optQuiet: s.quiet = true; break;
+        case optRecursive: s.recursive = true; break;
+        case optDereferenceRecursive: s.recursive = s.followLinks = true; break;
+        case optText: r.text = true; break;
+        case optBefore: return parseCount("grep", "--before-context", value, p.before);
+        case optAfter: return parseCount("grep", "--after-context", value, p.after);
+        case optContext: return parseCount("grep", "--context", value, p.context);
+        case optColor: return takeColor(value, p.colorWhen);
+        case optFilesWithoutMatch: s.filesWithout = true, s.filesWith = false; break;
+        case optFilesWithMatches: s.filesWith = true, s.filesWithout = false; break;
+        case optCount: s.count = true; break;
+        case optNull: r.nullAfterName = true; break;
+        case optHelp: p.help = true; break;
     }
+    return true;
 }
 
-FileStats grepFile(const GrepOptions& options, Matcher& m, const std::string& name) {
-    FileStats stats;
-    std::FILE* in = olks::openInput(name);
-    if (in == nullptr) return FileStats{0, true};
-    grepStream(in, options, m, name, stats);
-    if (std::ferror(in)) {
-        olks::fail("%s: %s", displayName(name), std::strerror(errno));
-        stats.failed = true;
-    }
-    if (in != stdin) std::fclose(in);
-    if (options.countOnly && !stats.failed) {
-        if (options.fileNames) std::printf("%s:", displayName(name));
-        std::printf("%lld\n", stats.matchingLines);
-    }
-    return stats;
+bool colorWanted(const std::string& when) {
+    if (when != "auto") return when == "always";
+    const char* noColor = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    return isatty(STDOUT_FILENO) && (noColor == nullptr || noColor[0] == '\0') &&
+           !(term != nullptr && std::strcmp(term, "dumb") == 0);
 }
 
-bool prepareMatcher(const GrepOptions& options, Matcher& m) {
-    if (!olks::compilePattern(options.pattern, options.letters, m.first)) return false;
-    if (!olks::compilePattern(options.pattern, options.letters + "g", m.every)) return false;
-    static const std::string kNoText;
-    if (!olks::compileFormat(kNoText, m.none)) return false;
-    m.spans.resize(4096);
-    m.slotCount = 1;
+void settle(Parsed& p) {
+    GrepSettings& s = p.settings;
+    ReportSettings& r = s.report;
+    r.mode = s.quiet ? ReportMode::Quiet
+             : s.filesWith ? ReportMode::FilesWithMatches
+             : s.filesWithout ? ReportMode::FilesWithoutMatch
+             : s.count ? ReportMode::Count
+                       : ReportMode::Lines;
+    r.context = p.after >= 0 || p.before >= 0 || p.context >= 0;
+    r.after = p.after >= 0 ? p.after : p.context > 0 ? p.context : 0;
+    r.before = p.before >= 0 ? p.before : p.context > 0 ? p.context : 0;
+    r.color = colorWanted(p.colorWhen);
+    // A terminal shows each line as it is found, as a stdio stream would.
+    if (isatty(STDOUT_FILENO)) r.lineBuffered = true;
+}
+
+bool parseArguments(int argc, char** argv, Parsed& p) {
+    const ParseRules rules{"grep", true};
+    if (!parseOptions(argc, argv, kOptions, rules, [&](int id, const char* v) { return takeOption(id, v, p); },
+                      p.operands))
+        return false;
+    if (p.help) return true;
+    for (const std::string& path : p.patternFiles)
+        if (!readPatternFile(path, p.request.patterns)) return false;
+    if (!p.havePatterns) {
+        if (p.operands.empty()) return fail("grep: missing PATTERN (see olks grep --help)"), false;
+        addPatternLines(p.operands.front(), p.request.patterns, false);
+        p.operands.erase(p.operands.begin());
+    }
+    settle(p);
     return true;
 }
 
 }  // namespace
 
-int olks::runGrep(int argc, char** argv) {
-    GrepOptions options;
-    bool help = false;
-    if (!parseArguments(argc, argv, options, help)) return kExitError;
-    if (help) return std::fputs(kHelp, stdout), 0;
-    Matcher matcher;
-    if (!prepareMatcher(options, matcher)) return kExitError;
-    bool anyMatch = false, anyError = false;
-    for (const std::string& name : options.files) {
-        const FileStats stats = grepFile(options, matcher, name);
-        anyMatch |= stats.matchingLines > 0;
-        anyError |= stats.failed;
-    }
-    std::fflush(stdout);
-    if (anyError) return kExitError;
-    return anyMatch ? kExitFound : kExitNotFound;
+int runGrep(int argc, char** argv) {
+    Parsed p;
+    if (!parseArguments(argc, argv, p)) return kExitError;
+    if (p.help) return printHelp(kIntroduction, kOptions, kClosing), kExitFound;
+    GrepPattern pattern;
+    if (!buildGrepPattern(p.request, wantsMatches(p.settings), pattern)) return kExitError;
+    return grepOperands(p.settings, pattern, p.operands);
 }
+
+}  // namespace olks

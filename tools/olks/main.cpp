@@ -1,8 +1,13 @@
 // olks: the olkCH string and pattern tools at the command line.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 #include "commands.h"
+#include "io.h"
 #include "olkch.h"
 
 namespace {
@@ -29,9 +34,7 @@ void printUsage(std::FILE* out) {
     std::fprintf(out, "\nRun 'olks COMMAND --help' for the options of a command.\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int dispatch(int argc, char** argv) {
     if (argc < 2) {
         printUsage(stderr);
         return olks::kExitError;
@@ -50,4 +53,30 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "olks: unknown command '%s'\n", argv[1]);
     printUsage(stderr);
     return olks::kExitError;
+}
+
+// Everything a command wrote reaches its destination, or the exit status
+// says it did not.
+void finishOutput() {
+    olks::Output::standard().flush();
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) olks::writeFailed(errno != 0 ? errno : EIO);
+    if (std::fclose(stdout) != 0) olks::writeFailed(errno != 0 ? errno : EIO);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int status = olks::kExitError;
+    try {
+        status = dispatch(argc, argv);
+    } catch (const std::bad_alloc&) {
+        olks::fail("out of memory");
+    } catch (const std::length_error&) {
+        olks::fail("out of memory");
+    } catch (const std::exception& e) {
+        olks::fail("%s", e.what());
+    }
+    finishOutput();
+    return status;
 }
