@@ -24,23 +24,12 @@ int32_t scanWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& li
 
 }  // namespace
 
-int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralScan& scan) {
-    const LiteralBytes& literal = scan.literal;
-    if (literal.length < 1 || len < literal.length) return -1;
-    if (scan.caseBlind != nullptr) return kernels::findCaseBlind(text, len, *scan.caseBlind, literal.bytes);
-    if (scan.ignoreCase) return scanWithoutCase(text, len, literal, 0, 1);
-    if (scan.exact != nullptr && literal.length > 1) return kernels::findExact(text, len, *scan.exact, literal.bytes);
-    return search_direct::firstSubstring(text, len, literal.bytes, literal.length);
+int32_t findFirstWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& literal) {
+    return scanWithoutCase(text, len, literal, 0, 1);
 }
 
-int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralScan& scan) {
-    const LiteralBytes& literal = scan.literal;
-    if (literal.length < 1 || len < literal.length) return -1;
-    if (scan.caseBlind != nullptr) return kernels::findCaseBlindReverse(text, len, *scan.caseBlind, literal.bytes);
-    if (scan.ignoreCase) return scanWithoutCase(text, len, literal, len - literal.length, -1);
-    if (scan.exact != nullptr && literal.length > 1)
-        return kernels::findExactReverse(text, len, *scan.exact, literal.bytes);
-    return search_direct::lastSubstring(text, len, literal.bytes, literal.length);
+int32_t findLastWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& literal) {
+    return scanWithoutCase(text, len, literal, len - literal.length, -1);
 }
 
 }  // namespace olk

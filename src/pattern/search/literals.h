@@ -5,6 +5,7 @@
 
 #include "pattern/plan/program_facts.h"
 #include "pattern/plan/search_plan.h"
+#include "string/search_direct.h"
 
 namespace olk {
 
@@ -50,10 +51,31 @@ inline LiteralScan plainScanOf(const OlkRegexNode& node, bool ignoreCase) {
     return scan;
 }
 
+// The plain byte loops without case, trying the start positions in order
+// (from the last one back); need 1 <= literal.length <= len.
+int32_t findFirstWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& literal);
+int32_t findLastWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& literal);
+
 // First (Last) position of the literal in text[0, len), or -1.  Without case
 // the bytes 'a'..'z' compare equal to 'A'..'Z'; no other byte is folded.
-int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralScan& scan);
-int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralScan& scan);
+inline int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralScan& scan) {
+    const LiteralBytes& literal = scan.literal;
+    if (literal.length < 1 || len < literal.length) return -1;
+    if (scan.caseBlind != nullptr) return kernels::findCaseBlind(text, len, *scan.caseBlind, literal.bytes);
+    if (scan.ignoreCase) return findFirstWithoutCase(text, len, literal);
+    if (scan.exact != nullptr && literal.length > 1) return kernels::findExact(text, len, *scan.exact, literal.bytes);
+    return search_direct::firstSubstring(text, len, literal.bytes, literal.length);
+}
+
+inline int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralScan& scan) {
+    const LiteralBytes& literal = scan.literal;
+    if (literal.length < 1 || len < literal.length) return -1;
+    if (scan.caseBlind != nullptr) return kernels::findCaseBlindReverse(text, len, *scan.caseBlind, literal.bytes);
+    if (scan.ignoreCase) return findLastWithoutCase(text, len, literal);
+    if (scan.exact != nullptr && literal.length > 1)
+        return kernels::findExactReverse(text, len, *scan.exact, literal.bytes);
+    return search_direct::lastSubstring(text, len, literal.bytes, literal.length);
+}
 
 inline int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralBytes& literal, bool ignoreCase) {
     return findFirstLiteral(text, len, LiteralScan{literal, ignoreCase, nullptr, nullptr});
