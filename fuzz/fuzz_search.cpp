@@ -42,7 +42,7 @@ void checkSearch(const uint8_t* text, int32_t length, OlkPatternState* state, in
     std::vector<OlkMatchSpan> plainSpans(static_cast<size_t>(capacity));
     int32_t plainCount = capacity;
     const OlkResult plainStatus = olk::searchPatternWith(text, length, state, plainSpans.data(), &plainCount,
-                                                         olk::GlobalSpans::GroupsOnly, false);
+                                                         olk::GlobalSpans::GroupsOnly, olk::PlanSource::NoPrefilters);
     if (plainStatus != status) std::abort();
     if (status < 0) return;
     if (plainCount != count || count < 0 || count > capacity) std::abort();

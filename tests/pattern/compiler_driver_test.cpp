@@ -1,6 +1,7 @@
 // Sizing, argument checks, option letters, the header and the limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "compiler_support.h"
@@ -63,8 +64,17 @@ TEST(CompilerDriver, HeaderAfterCompilingOverOldContents) {
     EXPECT_EQ(h.matchLimit, 10000);
     EXPECT_EQ(h.textFormat, 1);
     EXPECT_EQ(h.searchShortcut, 1);
-    const uint8_t* p = compiled.begin() + olk::kGroupTableOffset;
-    for (; p < compiled.begin() + olk::kNodeAreaOffset; ++p) ASSERT_EQ(*p, 0) << "run-time areas not cleared";
+    // The run-time areas hold only the search plan (group-table entry 0 and
+    // the capture slots the program does not use), the same whatever the
+    // memory held before; everything else there is cleared.
+    auto overZeros = compilePattern("a(b)c", "i", 0x00);
+    EXPECT_TRUE(std::equal(compiled.begin() + olk::kGroupTableOffset, compiled.begin() + olk::kNodeAreaOffset,
+                           overZeros.begin() + olk::kGroupTableOffset))
+        << "run-time areas not cleared";
+    const uint8_t* p = compiled.begin() + olk::kGroupTableOffset + sizeof(olk::OlkGroupFrame);
+    for (; p < compiled.begin() + olk::kCaptureArrayOffset; ++p) ASSERT_EQ(*p, 0) << "group table not cleared";
+    for (; p < compiled.begin() + olk::kCaptureArrayOffset + 2 * sizeof(olk::OlkCaptureSlot); ++p)
+        ASSERT_EQ(*p, 0) << "capture slots not cleared";
     EXPECT_EQ(compiled.errorOffset, -12345) << "success leaves the error offset alone";
 
     // Settings changed in the same memory are reset by the next compile.

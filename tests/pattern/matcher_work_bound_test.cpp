@@ -26,8 +26,9 @@ constexpr std::chrono::seconds kPatience{30};
 FindResult searchWith(OlkPatternState* state, const std::string& subject, bool startFilter) {
     OlkMatchSpan spans[1];
     int32_t count = 1;
+    const olk::PlanSource plan = startFilter ? olk::PlanSource::Stored : olk::PlanSource::NoPrefilters;
     const OlkResult status = olk::searchPatternWith(bytesOf(subject), static_cast<int32_t>(subject.size()), state,
-                                                    spans, &count, olk::GlobalSpans::GroupsOnly, startFilter);
+                                                    spans, &count, olk::GlobalSpans::GroupsOnly, plan);
     if (status < 0) return FindResult{status, {}};
     return FindResult{status, spansAsOffsets(bytesOf(subject), spans, count)};
 }

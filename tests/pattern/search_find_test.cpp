@@ -10,6 +10,7 @@
 #include "pattern/search/literals.h"
 #include "pattern/search/search.h"
 #include "search_support.h"
+#include "support/isa_scope.h"
 
 using olktest::CompiledPattern;
 using olktest::FindResult;
@@ -251,20 +252,40 @@ TEST(FindSpans, PointIntoTheCallersTextAndStopAtTheCapacity) {
 
 namespace {
 
-FindResult searchWithFilter(const FindCase& c, bool startFilter) {
+FindResult searchWithPlan(const FindCase& c, olk::PlanSource source) {
     CompiledPattern compiled(c.pattern, c.options);
     olksRegExpSetFormat(c.textFormat, compiled.state());
-    std::vector<OlkMatchSpan> spans(static_cast<size_t>(c.capacity));
-    int32_t count = c.capacity;
-    const uint8_t* subject = olktest::bytesOf(c.subject);
-    const OlkResult status = olk::searchPatternWith(subject, static_cast<int32_t>(c.subject.size()), compiled.state(),
-                                                    spans.data(), &count, olk::GlobalSpans::GroupsOnly, startFilter);
-    if (status < 0) return FindResult{status, {}};
-    return FindResult{status, olktest::spansAsOffsets(subject, spans.data(), count)};
+    return olktest::findWith(compiled.state(), c.subject, c.capacity, source);
 }
 
-TEST_P(FindCases, StartFilterGivesThePlainResult) {
-    EXPECT_EQ(searchWithFilter(GetParam(), true), searchWithFilter(GetParam(), false));
+TEST_P(FindCases, EveryPlanGivesThePlainResult) {
+    const FindResult plain = searchWithPlan(GetParam(), olk::PlanSource::NoPrefilters);
+    for (olk::PlanSource source : olktest::kPlanSources)
+        EXPECT_EQ(searchWithPlan(GetParam(), source), plain) << olktest::planSourceName(source);
+}
+
+// Searches every subject with each plan, each plan in an object of its own
+// that serves all the subjects, and expects the plain result throughout.
+void expectEveryPlanGivesThePlainResult(const char* pattern, const char* options, int32_t format, int32_t limit,
+                                        const std::vector<std::string>& subjects) {
+    CompiledPattern stored(pattern, options), madeNow(pattern, options), plain(pattern, options);
+    ASSERT_EQ(stored.status(), olkResultOk) << pattern;
+    const std::pair<CompiledPattern*, olk::PlanSource> runs[] = {
+        {&stored, olk::PlanSource::Stored}, {&madeNow, olk::PlanSource::MadeNow}};
+    for (CompiledPattern* compiled : {&stored, &madeNow, &plain}) {
+        olksRegExpSetFormat(format, compiled->state());
+        olksRegExpSetMatchLimit(limit, compiled->state());
+    }
+    for (const std::string& subject : subjects) {
+        const FindResult expected = olktest::findWith(plain.state(), subject, 8, olk::PlanSource::NoPrefilters);
+        for (olktest::Isa isa : olktest::runnableIsas()) {
+            const olktest::IsaScope kernels(isa);
+            for (const auto& [compiled, source] : runs)
+                EXPECT_EQ(olktest::findWith(compiled->state(), subject, 8, source), expected)
+                    << olktest::planSourceName(source) << ", " << olktest::isaName(isa) << " kernels: '" << pattern
+                    << "' /" << options << " format " << format << " limit " << limit << " on \"" << subject << "\"";
+        }
+    }
 }
 
 // Programs whose first bytes the filter works out, over subjects with
@@ -281,17 +302,14 @@ TEST(StartFilter, EveryPatternAndSubjectGivesThePlainResult) {
         "(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)",
         "(\\d|ab)x",      "\\d(?:ab|c)d",  ".*x*",  ".*x?a",  "[a-c]+x?",  "[a-c]+x*b",
         ".*",              ".*ab",        ".+b.*",        ".*\nx",      "(?:.*)cd",    ".*ing|x",
+        "ab|cd|x",         "ab|a|abc",    "sing|ing|in",  "x\\d+|ab|yz", "AB|ab|b",    "\xC3\xA9|e|\xCE\xBB",
+        "\xA9|a",          "ab|(c)",      "b\\w|ab\\b",  "12|3|Xb|\xB5\xC3",
     };
-    const std::string subjects[] = {"", "ab cd abe cdcde x@y.z", "aaab1cx 12 34", "\xC3\xA9x \x80\xA9" "a b\n\nab",
+    const std::vector<std::string> subjects = {"", "ab cd abe cdcde x@y.z", "aaab1cx 12 34", "\xC3\xA9x \x80\xA9" "a b\n\nab",
                                     "The SINGing 12:xyz://q", "yy xy 11 22 23 1323 ab\tx", "ACB cab AB", "ab\n\nxab\n", "\n", "1.2.3.4 12.34.56.789 255.255.0.1 1234.5.6.7 9.9.9 abx 1x 1abd 2cd abc bac ab:c", "sing singing bing ab ab abab cc aab abc", "\xCE\xBB\xCF\x8C\xCE\xB3 a1 \xC3\xA9" "a Xb \xB5\xC3"};
     for (const char* pattern : patterns)
-        for (const char* options : {"", "g", "i", "gi", "gs"})
-            for (int32_t format : {0, 1})
-                for (const std::string& subject : subjects) {
-                    const FindCase c{pattern, options, subject, 16, format, {}};
-                    EXPECT_EQ(searchWithFilter(c, true), searchWithFilter(c, false))
-                        << pattern << " /" << options << " format " << format << " on " << subject;
-                }
+        for (const char* options : {"", "g", "i", "gi", "gs", "m", "gim"})
+            for (int32_t format : {0, 1}) expectEveryPlanGivesThePlainResult(pattern, options, format, 10000, subjects);
 }
 
 }  // namespace
@@ -322,25 +340,16 @@ TEST(StartFilter, KeepsARunOutBudgetVisible) {
         {"[0-9]{1,60}[0-9]{1,60}X.", digits, 760},
         {"(?:[0-9]{1,64}){1,64}X.", digits, 1000},
         {"(?:[0-9]{1,8}){1,30}X.", digits, 600},
+        // Near the end of the text the needle rules out every attempt left,
+        // but only where each would have failed within its budget.
+        {"\\d+x", digits, 300},
+        {"\\d+x", digits + "y", 1000},
+        {"[\\w.]+@y", digits + "@", 640},
+        {"[a-c]+(?:x|y)?z", std::string(70, 'a') + "x", 400},
     };
     for (const Case& c : cases)
-        for (const char* options : {"", "g"}) {
-            const FindCase find{c.pattern.c_str(), options, c.subject, 4, 1, {}};
-            CompiledPattern filtered(find.pattern, options);
-            CompiledPattern plain(find.pattern, options);
-            olksRegExpSetMatchLimit(c.limit, filtered.state());
-            olksRegExpSetMatchLimit(c.limit, plain.state());
-            std::vector<OlkMatchSpan> spans(4);
-            int32_t count = 4;
-            const uint8_t* subject = olktest::bytesOf(c.subject);
-            const int32_t length = static_cast<int32_t>(c.subject.size());
-            const OlkResult withFilter = olk::searchPatternWith(subject, length, filtered.state(), spans.data(), &count,
-                                                                olk::GlobalSpans::GroupsOnly, true);
-            count = 4;
-            const OlkResult without = olk::searchPatternWith(subject, length, plain.state(), spans.data(), &count,
-                                                             olk::GlobalSpans::GroupsOnly, false);
-            EXPECT_EQ(withFilter, without) << c.pattern << " /" << options << " limit " << c.limit;
-        }
+        for (const char* options : {"", "g"})
+            expectEveryPlanGivesThePlainResult(c.pattern.c_str(), options, 1, c.limit, {c.subject});
 }
 
 }  // namespace
@@ -359,10 +368,11 @@ TEST(StartFilter, AssertionsOptionsAndBudgetsGiveThePlainResult) {
         "\\bING",      "(?i)ab|x",      "x*",         "(?=b)|b",        "[ab]*",         "[a-c]{1,2}c",
         "\\d{1,3}\\.\\d", "(?:ab|cd)x",    "\\w{2,3}:",   "[a-c]+x",        "\\w+@",         "[^ ]+ing",
         ".*x",         ".*ing",         ".+b",        ".*\\bab",        "\xC3\xA9x",     "[\xC3\xA9]+b",
-        "\\p{L}+x",     "\\s+\\n",        "[a-c]+\\b",   "\\Bb+x",
+        "\\p{L}+x",     "\\s+\\n",        "[a-c]+\\b",   "\\Bb+x",         "ab|x|ING",       "ab\\b|b|x\\w",
+        "\\w+@x",       "[a-c]+(?:x|y)?z", "[\\d.]+\\.c", "a\\s*b+c",
     };
     const std::string run(300, 'a');
-    const std::string subjects[] = {
+    const std::vector<std::string> subjects = {
         "",
         "xab ab_ab abing ING cab x",
         "ab" + run + "x",
@@ -373,31 +383,38 @@ TEST(StartFilter, AssertionsOptionsAndBudgetsGiveThePlainResult) {
         std::string(280, 'b') + "\n" + run + "ing\n" + run + "x",
         " \n\t\n" + std::string(270, ' ') + "\n",
     };
+    // A limit of 252 leaves a budget just below the filter's margin, 256 one
+    // right at it.
     for (const char* pattern : patterns)
         for (const char* options : {"", "g", "i", "m", "gim"})
             for (int32_t format : {0, 1})
-                for (int32_t limit : {256, 300, 10000})
-                    for (const std::string& subject : subjects) {
-                        CompiledPattern filtered(pattern, options), plain(pattern, options);
-                        ASSERT_EQ(filtered.status(), olkResultOk) << pattern;
-                        FindResult results[2];
-                        for (bool startFilter : {true, false}) {
-                            OlkPatternState* state = (startFilter ? filtered : plain).state();
-                            olksRegExpSetFormat(format, state);
-                            olksRegExpSetMatchLimit(limit, state);
-                            std::vector<OlkMatchSpan> spans(8);
-                            int32_t count = 8;
-                            const uint8_t* bytes = olktest::bytesOf(subject);
-                            const OlkResult status = olk::searchPatternWith(
-                                bytes, static_cast<int32_t>(subject.size()), state, spans.data(), &count,
-                                olk::GlobalSpans::GroupsOnly, startFilter);
-                            results[startFilter ? 0 : 1] =
-                                status < 0 ? FindResult{status, {}}
-                                           : FindResult{status, olktest::spansAsOffsets(bytes, spans.data(), count)};
-                        }
-                        EXPECT_EQ(results[0], results[1]) << pattern << " /" << options << " format " << format
-                                                          << " limit " << limit << " on " << subject;
-                    }
+                for (int32_t limit : {252, 256, 300, 10000})
+                    expectEveryPlanGivesThePlainResult(pattern, options, format, limit, subjects);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs of class bytes before a literal the class never takes, around the
+// longest run the filter skips unseen (256 bytes, or less with a small
+// budget), with characters of two bytes that may or may not belong to the
+// class, and the needle near the end of the text.
+TEST(StartFilter, RunsNearTheLongestSkippedRunGiveThePlainResult) {
+    std::vector<std::string> subjects;
+    for (int length : {1, 2, 200, 207, 208, 209, 254, 255, 256, 257, 300}) {
+        const std::string run(static_cast<size_t>(length), 'a');
+        subjects.push_back("zz " + run + ":x");
+        subjects.push_back(run + " " + run + ":y@a.b");
+        subjects.push_back("\xC3\xA9" + run + ":x" + run);
+        subjects.push_back(run.substr(0, run.size() / 2) + "\xC3\xA9" + run.substr(run.size() / 2) + ":x");
+        subjects.push_back(run + "@");
+    }
+    for (const char* pattern : {"[a-c]+:x", "\\w+:\\w", "[\\w.]+@\\w", "[a\\xC3\\xA9]+:x", "\\d+\\.\\d"})
+        for (const char* options : {"", "g"})
+            for (int32_t format : {0, 1})
+                for (int32_t limit : {300, 1000, 1088, 10000})
+                    expectEveryPlanGivesThePlainResult(pattern, options, format, limit, subjects);
 }
 
 }  // namespace
@@ -416,7 +433,7 @@ TEST(LiteralSearch, CaseBlindFirstAndLastAgreeWithAPlainScan) {
         return true;
     };
     for (const std::string lit : {"a", "Ab", "`a", "aa"}) {
-        const olk::LiteralBytes literal{olktest::bytesOf(lit), static_cast<int32_t>(lit.size()), 0};
+        const olk::LiteralBytes literal{olktest::bytesOf(lit), static_cast<int32_t>(lit.size())};
         for (int length = 0, texts = 1; length <= 6; ++length, texts *= 5)
             for (int code = 0; code < texts; ++code) {
                 std::string text;
@@ -466,12 +483,17 @@ TEST(FindLargestText, LiteralAlternativeAtTheLastByte) {
     if (text.bytes() == nullptr) GTEST_SKIP() << "2 GiB of address space could not be mapped";
     text.bytes()[LargestText::kLength - 1] = 'a';
     CompiledPattern compiled("a|bcd", "");
-    OlkMatchSpan span{nullptr, 0};
-    int32_t count = 1;
-    ASSERT_EQ(olksRegExpFind_8u(text.bytes(), LargestText::kLength, compiled.state(), &span, &count), olkResultOk);
-    ASSERT_EQ(count, 1);
-    EXPECT_EQ(span.ptr, text.bytes() + LargestText::kLength - 1);
-    EXPECT_EQ(span.len, 1);
+    // The screen of the stored plan, and the plain scan of each literal.
+    for (olk::PlanSource source : {olk::PlanSource::Stored, olk::PlanSource::NoPrefilters}) {
+        OlkMatchSpan span{nullptr, 0};
+        int32_t count = 1;
+        ASSERT_EQ(olk::searchPatternWith(text.bytes(), LargestText::kLength, compiled.state(), &span, &count,
+                                         olk::GlobalSpans::GroupsOnly, source),
+                  olkResultOk);
+        ASSERT_EQ(count, 1) << olktest::planSourceName(source);
+        EXPECT_EQ(span.ptr, text.bytes() + LargestText::kLength - 1) << olktest::planSourceName(source);
+        EXPECT_EQ(span.len, 1);
+    }
 }
 
 }  // namespace

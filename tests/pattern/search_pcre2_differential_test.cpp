@@ -293,15 +293,9 @@ PcreResult pcreFirstMatch(const std::string& pattern, const std::string& subject
 }
 #endif
 
-// The same search with the start-position filter off.
+// The same search without any prefilter.
 olktest::FindResult plainSearch(OlkPatternState* state, const std::string& subject, int32_t capacity) {
-    std::vector<OlkMatchSpan> spans(static_cast<size_t>(capacity));
-    int32_t count = capacity;
-    const uint8_t* text = olktest::bytesOf(subject);
-    const OlkResult status = olk::searchPatternWith(text, static_cast<int32_t>(subject.size()), state, spans.data(),
-                                                    &count, olk::GlobalSpans::GroupsOnly, false);
-    if (status < 0) return olktest::FindResult{status, {}};
-    return olktest::FindResult{status, olktest::spansAsOffsets(text, spans.data(), count)};
+    return olktest::findWith(state, subject, capacity, olk::PlanSource::NoPrefilters);
 }
 
 #ifdef OLKCH_HAVE_PCRE2

@@ -10,6 +10,7 @@
 #include "olkch.h"
 #include "support/guarded_buffer.h"
 #include "pattern/pattern_state.h"
+#include "pattern/search/search.h"
 
 namespace olktest {
 
@@ -85,6 +86,31 @@ inline FindResult findAll(OlkPatternState* state, const std::string& subject, in
         olksRegExpFind_8u(bytesOf(subject), static_cast<int32_t>(subject.size()), state, spans.data(), &count);
     if (status < 0) return FindResult{status, {}};
     return FindResult{status, spansAsOffsets(bytesOf(subject), spans.data(), count)};
+}
+
+// The plans a search may follow: the one stored at compile time, one made
+// again from the program at search time, and none (every prefilter off).
+inline constexpr olk::PlanSource kPlanSources[] = {olk::PlanSource::Stored, olk::PlanSource::MadeNow,
+                                                   olk::PlanSource::NoPrefilters};
+
+inline const char* planSourceName(olk::PlanSource source) {
+    switch (source) {
+        case olk::PlanSource::Stored: return "stored plan";
+        case olk::PlanSource::MadeNow: return "plan made at search time";
+        case olk::PlanSource::NoPrefilters: return "no prefilters";
+    }
+    return "?";
+}
+
+inline FindResult findWith(OlkPatternState* state, const std::string& subject, int32_t capacity,
+                           olk::PlanSource source) {
+    std::vector<OlkMatchSpan> spans(static_cast<size_t>(capacity > 0 ? capacity : 1));
+    int32_t count = capacity;
+    const uint8_t* text = bytesOf(subject);
+    const OlkResult status = olk::searchPatternWith(text, static_cast<int32_t>(subject.size()), state, spans.data(),
+                                                    &count, olk::GlobalSpans::GroupsOnly, source);
+    if (status < 0) return FindResult{status, {}};
+    return FindResult{status, spansAsOffsets(text, spans.data(), count)};
 }
 
 }  // namespace olktest

@@ -146,7 +146,10 @@ class Hash(FixtureTest):
 class Dump(FixtureTest):
     def test_cases(self):
         self.check_table([
-            (["dump", "ab", "i"], b"", 0, b"options=0x04 nodes=1 slots=1 required=0 shortcut=1\n0 String \"ab\" x=4\n",
+            (["dump", "ab", "i"], b"", 0,
+             b"options=0x04 nodes=1 slots=1 required=0 shortcut=1\n0 String \"ab\" x=4\n"
+             b"plan everywhere separator=0 cut-safe lead-in-utf8 alternatives-in-utf8 cut-and-jump-share literal-program"
+             b" body-slot=1\nlead node=0 caseless\ntail node=0 caseless\nfilter on in-utf8 lead-literal\n",
              None),
             (["dump", "a(b"], b"", 2, b"", b"at offset 3\n  a(b\n     ^\n"),
             (["dump"], b"", 2, b"", b"expected PATTERN"),

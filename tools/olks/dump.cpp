@@ -15,7 +15,9 @@ void printHelp() {
     std::printf(
         "usage: olks dump PATTERN [OPTIONS]\n\n"
         "Compiles PATTERN with the option letters OPTIONS (g, i, m, s, x) and\n"
-        "prints the header of the compiled program and one line per node.\n"
+        "prints the header of the compiled program, one line per node, and\n"
+        "the search plan: how the search is anchored, the literals it looks\n"
+        "for and the start-position filter.\n"
         "On a compile error prints the status, its offset and a caret under\n"
         "the offending byte, and exits with 2.\n\n"
         "examples:\n"
@@ -52,5 +54,6 @@ int olks::runDump(int argc, char** argv) {
         return kExitError;
     }
     std::fputs(olk::dumpProgram(*state).c_str(), stdout);
+    std::fputs(olk::dumpPlan(*state).c_str(), stdout);
     return kExitFound;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "pattern/plan/search_plan.h"
+
 namespace olk {
 namespace {
 
@@ -160,6 +162,86 @@ void appendFields(std::string& out, const OlkRegexNode& n) {
     appendFieldIfSet(out, "x", n.extra);  // option bits or item mask
 }
 
+const char* const kStartModeNames[] = {"everywhere", "line-starts", "first-only"};
+
+void appendFlags(std::string& out, uint32_t flags, const char* const* names, int count) {
+    for (int bit = 0; bit < count; ++bit)
+        if (flags & (1u << bit)) appendWord(out, names[bit]);
+}
+
+// The bytes of a set as a bracket class: runs of three or more as ranges.
+void appendByteSet(std::string& out, const ByteBitmap& set) {
+    const auto put = [&out](int b) {
+        if (isPrintable(b) && b != ']' && b != '\\' && b != '-')
+            out += static_cast<char>(b);
+        else
+            out += format("\\x%02llX", b);
+    };
+    out += " [";
+    for (int b = 0; b < 256; ++b) {
+        if (!set.has(static_cast<uint8_t>(b))) continue;
+        int last = b;
+        while (last < 255 && set.has(static_cast<uint8_t>(last + 1))) ++last;
+        put(b);
+        if (last - b >= 2) out += '-';
+        if (last > b) put(last);
+        b = last;
+    }
+    out += ']';
+}
+
+void appendRole(std::string& out, const char* name, const LiteralRole& role) {
+    if (role.node == kNoNode) return;
+    out += name;
+    appendField(out, "node", role.node);
+    if (role.ignoreCase) appendWord(out, "caseless");
+    out += '\n';
+}
+
+void appendFilter(std::string& out, const FilterPlan& f) {
+    static const char* const kFilterFlagNames[] = {"on", "in-utf8", "lead-literal", "runs", "run-literal-outside",
+                                                   "word-starts", "required-byte", "line-starts", "line-literal",
+                                                   "lead-literals", "needle"};
+    out += "filter";
+    appendFlags(out, f.flags, kFilterFlagNames, 11);
+    if (!(f.flags & kFilterOn)) {
+        out += '\n';
+        return;
+    }
+    if (!(f.flags & (kFilterLineStarts | kFilterLeadLiteral | kFilterLeadLiterals))) appendByteSet(out, f.bytes);
+    if (f.flags & kFilterRuns) appendField(out, "literal", f.runLiteralNode);
+    if (f.flags & kFilterRequiredByte) {
+        appendCode(out, static_cast<int32_t>(f.requiredByte));
+        out += format(" at %lld", f.requiredMinOffset) + format("..%lld", f.requiredMaxOffset);
+        appendField(out, "units", f.requiredPathCost);
+    }
+    if (f.flags & kFilterNeedle) {
+        appendField(out, "needle", f.needleNode);
+        out += format(" at %lld..", f.needleMinOffset);
+        appendField(out, "reach", f.needleReach);
+        appendField(out, "units", f.needleUnits);
+        out += format("+%lld/byte", f.needleUnitsPerByte);
+    }
+    if (f.flags & kFilterLineLiteral) {
+        appendField(out, "literal", f.line.node);
+        if (f.line.ignoreCase) appendWord(out, "caseless");
+    }
+    out += '\n';
+}
+
+void appendScreen(std::string& out, const ScreenPlan& screen) {
+    out += "screen";
+    if (screen.flags & kScreenWholeAlternatives) appendWord(out, "whole-alternatives");
+    out += " nodes=";
+    const int32_t count = screen.count < 0 ? 0 : screen.count > kernels::kScreenMaxLiterals ? kernels::kScreenMaxLiterals
+                                                                                              : screen.count;
+    for (int32_t i = 0; i < count; ++i) {
+        if (i > 0) out += ',';
+        out += std::to_string(screen.nodes[i]);
+    }
+    out += '\n';
+}
+
 }  // namespace
 
 const char* nodeKindName(uint32_t kind) {
@@ -198,6 +280,33 @@ std::string dumpProgram(const OlkPatternState& state) {
         out += dumpNode(nodes[i]);
         out += '\n';
     }
+    return out;
+}
+
+std::string dumpPlan(const OlkPatternState& state) {
+    static const char* const kCoreFlagNames[] = {"cut-safe", "lead-in-utf8", "alternatives-in-utf8",
+                                                 "cut-and-jump-share", "literal-program"};
+    const auto* base = reinterpret_cast<const uint8_t*>(&state);
+    const auto* core = reinterpret_cast<const PlanCore*>(base + kGroupTableOffset);
+    if (core->tag != kPlanTag) return "plan none\n";
+    std::string out = "plan";
+    const bool knownMode = core->startMode >= 0 && core->startMode <= 2;
+    appendWord(out, knownMode ? kStartModeNames[core->startMode] : "?");
+    appendField(out, "separator", core->firstSeparator);
+    appendFlags(out, core->flags, kCoreFlagNames, 5);
+    const int32_t slot = core->bodySlot;
+    const bool hasBody = slot >= 1 && slot < kMaxGroups && core->bodyBytes >= static_cast<int32_t>(sizeof(PlanBody)) &&
+                         static_cast<size_t>(kMaxGroups - slot) * sizeof(OlkCaptureSlot) >=
+                             static_cast<size_t>(core->bodyBytes);
+    if (!hasBody) return out + " body=none\n";
+    appendField(out, "body-slot", slot);
+    out += '\n';
+    const auto* body = reinterpret_cast<const PlanBody*>(base + kCaptureArrayOffset + slot * sizeof(OlkCaptureSlot));
+    appendRole(out, "lead", body->lead);
+    appendRole(out, "tail", body->tail);
+    appendFilter(out, body->filter);
+    if (core->bodyBytes == static_cast<int32_t>(sizeof(PlanBody) + sizeof(ScreenPlan)))
+        appendScreen(out, *reinterpret_cast<const ScreenPlan*>(body + 1));
     return out;
 }
 

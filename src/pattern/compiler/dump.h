@@ -24,4 +24,8 @@ std::string dumpNodes(const OlkPatternState& state);
 // followed by one indexed line per node.
 std::string dumpProgram(const OlkPatternState& state);
 
+// The search plan the compiler stored: one line for its core, then one per
+// literal role and one for the start filter when the object holds a body.
+std::string dumpPlan(const OlkPatternState& state);
+
 }  // namespace olk

@@ -4,9 +4,9 @@
 #include "pattern/matcher/char_tests.h"
 #include "pattern/matcher/match_context.h"
 #include "pattern/pattern_check.h"
-#include "pattern/search/literals.h"
-#include "pattern/search/program_facts.h"
+#include "pattern/plan/search_plan.h"
 #include "pattern/search/search.h"
+#include "pattern/search/shortcuts.h"
 #include "pattern/search/start_filter.h"
 
 namespace olk {
@@ -14,98 +14,46 @@ namespace {
 
 struct SearchRun {
     OlkPatternState* state;
-    OlkMatchContext ctx;
+    PlanView plan;
+    const uint8_t* subject;
     const uint8_t* start;  // the working text
     int32_t length;
-    Anchoring anchoring;
     StartFilter filter;
+    bool contextReady;
+    OlkMatchContext ctx;  // set up when the matcher first runs: many searches end before
 };
+
+OlkMatchContext* context(SearchRun& run) {
+    if (!run.contextReady) {
+        initMatchContext(&run.ctx, run.state, run.subject);
+        run.contextReady = true;
+    }
+    return &run.ctx;
+}
 
 int32_t smaller(int32_t a, int32_t b) { return a < b ? a : b; }
 
-bool ignoresCase(uint32_t options) { return (options & kOptIgnoreCase) != 0; }
-
 // The budget ran out somewhere if the guard fell below 0 or the matcher
 // flagged a pruned path; either way no result of this search is final.
-bool budgetRanOut(const OlkMatchContext& ctx) { return ctx.depthGuard < 0 || ctx.budgetRanOut != 0; }
+bool budgetRanOut(const SearchRun& run) {
+    return run.contextReady && (run.ctx.depthGuard < 0 || run.ctx.budgetRanOut != 0);
+}
 
 // With a start filter the matcher runs only at candidate positions, each
-// as a one-position attempt; the positions skipped are ones where the first
-// construct fails at once.
+// as a one-position attempt; the positions skipped are ones where the
+// attempt fails, cheaply.
 MatchOutcome attempt(SearchRun& run, const uint8_t* position, int32_t remaining) {
-    if (!run.filter.active)
-        return matchAttempt(position, remaining, &run.ctx, run.anchoring.startMode, run.anchoring.firstSeparator);
+    const int32_t firstSeparator = run.plan.core->firstSeparator;
+    if (!run.filter.active())
+        return matchAttempt(position, remaining, context(run), run.plan.core->startMode, firstSeparator);
     const uint8_t* end = position + remaining;
-    const uint8_t* p = nextStartCandidate(run.filter, position, end);
-    while (p != nullptr) {
-        const uint8_t* runEnd = skipHopelessRun(run.filter, p, end);
-        if (runEnd != p) {
-            p = nextStartCandidate(run.filter, runEnd, end);
-            continue;
-        }
-        if (!requiredByteFits(run.filter, p, end)) {
-            p = nextStartCandidate(run.filter, p + 1, end);
-            continue;
-        }
-        const MatchOutcome outcome = matchAttempt(p, static_cast<int32_t>(end - p), &run.ctx, kStartAtFirstOnly,
-                                                  run.anchoring.firstSeparator);
+    for (const uint8_t* p = nextAttempt(run.filter, position, end); p != nullptr;
+         p = nextAttempt(run.filter, p + 1, end)) {
+        const MatchOutcome outcome =
+            matchAttempt(p, static_cast<int32_t>(end - p), context(run), kStartAtFirstOnly, firstSeparator);
         if (outcome != NoMatch) return outcome;
-        p = nextStartCandidate(run.filter, p + 1, end);
     }
     return NoMatch;
-}
-
-void cutAfterRequiredLiteral(SearchRun& run) {
-    const PatternHeader& header = run.state->header;
-    if (header.requiredLiteral < 0) return;
-    const OlkRegexNode* nodes = run.state->nodes();
-    if (!requiredLiteralCutIsSafe(nodes, header.nodeCount)) return;
-    const OlkRegexNode& node = nodes[header.requiredLiteral];
-    LiteralBytes literal;
-    literalBytes(node, &literal);
-    const int32_t last = findLastLiteral(run.start, run.length, literal, ignoresCase(node.extra));
-    run.length = last < 0 ? 0 : last + literal.length;
-}
-
-void jumpToLeadingLiteral(SearchRun& run) {
-    const OlkRegexNode& node = run.state->nodes()[0];
-    if (!literalMayStartAnywhere(node, run.state->header.textFormat)) return;
-    LiteralBytes literal;
-    literalBytes(node, &literal);
-    const int32_t first = findFirstLiteral(run.start, run.length, literal, ignoresCase(run.state->header.options));
-    if (first < 0) return;
-    run.start += first;
-    run.length -= first;
-}
-
-// A plain alternation of literals answered without the matcher; false when
-// the shortcut does not apply to this text format.
-bool answerLiteralAlternatives(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans) {
-    const OlkRegexNode* nodes = run.state->nodes();
-    const int32_t nodeCount = run.state->header.nodeCount;
-    for (int32_t i = 0; i < nodeCount; i += 2)
-        if (isLiteralNode(nodes[i]) && !literalMayStartAnywhere(nodes[i], run.state->header.textFormat)) return false;
-    const bool ignoreCase = ignoresCase(run.state->header.options);
-    int32_t bestPosition = -1;
-    int32_t bestLength = 0;
-    for (int32_t i = 0; i < nodeCount; i += 2) {
-        if (!isLiteralNode(nodes[i])) continue;
-        LiteralBytes literal;
-        literalBytes(nodes[i], &literal);
-        // Only an occurrence before the best one can win; in 64 bits, since
-        // that bound passes INT32_MAX for a long literal near the text's end.
-        const int64_t reach = int64_t{bestPosition} + literal.length - 1;
-        const int32_t searchLength =
-            bestPosition < 0 || reach > run.length ? run.length : static_cast<int32_t>(reach);
-        const int32_t position = findFirstLiteral(run.start, searchLength, literal, ignoreCase);
-        if (position >= 0 && (bestPosition < 0 || position < bestPosition)) {
-            bestPosition = position;
-            bestLength = literal.length;
-        }
-    }
-    *numSpans = bestPosition < 0 ? 0 : 1;
-    if (bestPosition >= 0) spans[0] = OlkMatchSpan{run.start + bestPosition, bestLength};
-    return true;
 }
 
 int32_t copySlots(const OlkCaptureSlot* slots, int32_t first, int32_t count, OlkMatchSpan* spans) {
@@ -125,7 +73,7 @@ OlkResult singleSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans) {
         *numSpans = 0;
         return olkResultMatchLimit;
     }
-    if (budgetRanOut(run.ctx)) return olkResultMatchLimit;
+    if (budgetRanOut(run)) return olkResultMatchLimit;
     if (outcome == NoMatch) {
         *numSpans = 0;
         return olkResultOk;
@@ -137,7 +85,7 @@ OlkResult singleSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans) {
 // After an empty match at s the search moves on by one character: a byte in
 // format 0, a whole UTF-8 sequence in format 1 so no span starts inside one.
 int32_t stepPastEmptyMatch(const SearchRun& run, const uint8_t* s, int32_t remaining) {
-    if (remaining < 1 || run.ctx.textFormat != kTextFormatUtf8) return 1;
+    if (remaining < 1 || run.state->header.textFormat != kTextFormatUtf8) return 1;
     return utf8SequenceLength(s, remaining);
 }
 
@@ -164,10 +112,10 @@ GlobalCollector collectorFor(int32_t slotCount, GlobalSpans perMatch, OlkMatchSp
 // cut after one character would let "$", "\b" or a look-ahead succeed at its
 // artificial end and would hide a longer match starting at s.
 MatchOutcome tryNonEmptyAt(SearchRun& run, const uint8_t* s, int32_t remaining) {
-    run.ctx.requireNonEmpty = 1;
-    const MatchOutcome outcome =
-        matchAttempt(s, remaining, &run.ctx, kStartAtFirstOnly, run.anchoring.firstSeparator);
-    run.ctx.requireNonEmpty = 0;
+    OlkMatchContext* ctx = context(run);
+    ctx->requireNonEmpty = 1;
+    const MatchOutcome outcome = matchAttempt(s, remaining, ctx, kStartAtFirstOnly, run.plan.core->firstSeparator);
+    ctx->requireNonEmpty = 0;
     return outcome;
 }
 
@@ -178,7 +126,7 @@ int32_t advancePastEmptyMatch(SearchRun& run, GlobalCollector& collector, const 
     const int32_t step = stepPastEmptyMatch(run, s, remaining);
     if (collector.written >= collector.capacity || remaining < 1) return step;
     const MatchOutcome retry = tryNonEmptyAt(run, s, remaining);
-    if (retry == Exhausted || budgetRanOut(run.ctx)) return -1;
+    if (retry == Exhausted || budgetRanOut(run)) return -1;
     if (retry != Matched) return step;
     const OlkCaptureSlot* slots = run.state->captures();
     collector.take(slots);
@@ -191,7 +139,7 @@ OlkResult globalSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans, G
     const OlkCaptureSlot* slots = run.state->captures();
     while (run.length >= 0 && collector.written < collector.capacity) {
         const MatchOutcome outcome = attempt(run, run.start, run.length);
-        if (outcome == Exhausted || budgetRanOut(run.ctx)) return olkResultMatchLimit;
+        if (outcome == Exhausted || budgetRanOut(run)) return olkResultMatchLimit;
         if (outcome != Matched) break;
         collector.take(slots);
         const uint8_t* s = slots[0].start;
@@ -212,32 +160,64 @@ OlkResult globalSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans, G
     return truncated ? olkResultSpansTruncated : olkResultOk;
 }
 
+// The shortcuts of the plan answer the search or narrow the working text,
+// then the single or the global search runs the matcher.
+OlkResult runSearch(SearchRun& run, const uint8_t* src, OlkMatchSpan* spans, int32_t* numSpans,
+                    GlobalSpans perMatch) {
+    const PatternHeader& header = run.state->header;
+    const bool global = (header.options & kOptGlobal) != 0;
+    const ShortcutScope scope{run.state, run.plan, header.textFormat};
+    WorkingText text{run.start, run.length};
+    if (mayAnswerByLiterals(scope, global) && answerByLiterals(scope, text, global, spans, numSpans))
+        return olkResultOk;
+    if (header.searchShortcut == kShortcutLiteralAlternatives && !global &&
+        answerLiteralAlternatives(scope, text, spans, numSpans))
+        return olkResultOk;
+    narrowByLiterals(scope, &text);
+    if (text.length == 0 && filterRulesOutEmptyText(run.plan, header.matchLimit / 4, header.textFormat)) {
+        *numSpans = 0;
+        return olkResultOk;
+    }
+    run.start = text.start;
+    run.length = text.length;
+    run.subject = src;
+    run.contextReady = false;
+    startFilterFor(*run.state, run.plan, src, run.start, &run.filter);
+    return global ? globalSearch(run, spans, numSpans, perMatch) : singleSearch(run, spans, numSpans);
+}
+
+// Written into the run field by field: the two halves of a view stored
+// separately and read back whole would stall the store forwarding.
+void readPlan(OlkPatternState* state, PlanSource source, PlanCore* local, PlanView* plan) {
+    if (source == PlanSource::NoPrefilters) {
+        makeSearchPlan(*state, false, local, nullptr, 0);
+        plan->core = local;
+        plan->body = nullptr;
+        plan->screen = nullptr;
+        return;
+    }
+    if (source == PlanSource::MadeNow) storeSearchPlan(state);
+    readStoredPlan(state, local, plan);
+}
+
 }  // namespace
 
 OlkResult searchPatternWith(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,
-                            int32_t* numSpans, GlobalSpans perMatch, bool startFilter) {
+                            int32_t* numSpans, GlobalSpans perMatch, PlanSource source) {
     if (*numSpans < 1) return olkResultSize;
     if (state->header.marker != kPatternMarker || !patternHeaderIsSound(state)) return olkResultNotPattern;
     SearchRun run;
     run.state = state;
-    initMatchContext(&run.ctx, state, src);
+    PlanCore local;
+    readPlan(state, source, &local, &run.plan);
     run.start = src;
     run.length = srcLen;
-    cutAfterRequiredLiteral(run);
-    const bool global = (state->header.options & kOptGlobal) != 0;
-    const int32_t shortcut = state->header.searchShortcut;
-    if (shortcut == kShortcutLiteralAlternatives && !global && answerLiteralAlternatives(run, spans, numSpans))
-        return olkResultOk;
-    if (shortcut == kShortcutLeadingLiteral) jumpToLeadingLiteral(run);
-    run.anchoring = anchoringOf(state->nodes(), state->header.nodeCount, static_cast<uint32_t>(state->header.options));
-    run.filter.active = false;
-    if (startFilter) buildStartFilter(state, &run.ctx, run.anchoring.startMode, &run.filter);
-    return global ? globalSearch(run, spans, numSpans, perMatch) : singleSearch(run, spans, numSpans);
+    return runSearch(run, src, spans, numSpans, perMatch);
 }
 
 OlkResult searchPattern(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,
                         int32_t* numSpans, GlobalSpans perMatch) {
-    return searchPatternWith(src, srcLen, state, spans, numSpans, perMatch, true);
+    return searchPatternWith(src, srcLen, state, spans, numSpans, perMatch, PlanSource::Stored);
 }
 
 OlkResult olksRegExpFind_8u(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,

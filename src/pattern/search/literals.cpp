@@ -1,6 +1,6 @@
 #include "pattern/search/literals.h"
 
-#include "exports.h"
+#include "string/search_direct.h"
 
 namespace olk {
 namespace {
@@ -24,42 +24,12 @@ int32_t scanWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& li
 
 }  // namespace
 
-bool isLiteralNode(const OlkRegexNode& node) { return node.kind == NodeChar || node.kind == NodeString; }
-
-void literalBytes(const OlkRegexNode& node, LiteralBytes* out) {
-    out->single = static_cast<uint8_t>(node.value);
-    if (node.kind == NodeChar) {
-        out->bytes = &out->single;
-        out->length = 1;
-    } else if (node.kind == NodeString) {
-        out->bytes = node.data;
-        out->length = node.extent;
-    } else {
-        out->bytes = nullptr;
-        out->length = 0;
-    }
+int32_t findFirstWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& literal) {
+    return scanWithoutCase(text, len, literal, 0, 1);
 }
 
-int32_t findFirstLiteral(const uint8_t* text, int32_t len, const LiteralBytes& literal, bool ignoreCase) {
-    if (literal.length < 1 || len < literal.length) return -1;
-    if (ignoreCase) return scanWithoutCase(text, len, literal, 0, 1);
-    int32_t index = -1;
-    if (literal.length == 1)
-        olksFindC_8u(text, len, literal.bytes[0], &index);
-    else
-        olksFind_8u(text, len, literal.bytes, literal.length, &index);
-    return index;
-}
-
-int32_t findLastLiteral(const uint8_t* text, int32_t len, const LiteralBytes& literal, bool ignoreCase) {
-    if (literal.length < 1 || len < literal.length) return -1;
-    if (ignoreCase) return scanWithoutCase(text, len, literal, len - literal.length, -1);
-    int32_t index = -1;
-    if (literal.length == 1)
-        olksFindRevC_8u(text, len, literal.bytes[0], &index);
-    else
-        olksFindRev_8u(text, len, literal.bytes, literal.length, &index);
-    return index;
+int32_t findLastWithoutCase(const uint8_t* text, int32_t len, const LiteralBytes& literal) {
+    return scanWithoutCase(text, len, literal, len - literal.length, -1);
 }
 
 }  // namespace olk

@@ -18,9 +18,15 @@ enum class GlobalSpans : int32_t {
 OlkResult searchPattern(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,
                         int32_t* numSpans, GlobalSpans perMatch);
 
-// The same search with the start-position filter on or off; the results
-// are identical, which the tests check.
+// Which search plan a search follows.  The results are identical, which
+// the tests check.
+enum class PlanSource : int32_t {
+    Stored,        // the plan the compiler left in the object
+    MadeNow,       // the plan made again from the program, into the object
+    NoPrefilters,  // no start filter; the literal shortcuts by their plain loops
+};
+
 OlkResult searchPatternWith(const uint8_t* src, int32_t srcLen, OlkPatternState* state, OlkMatchSpan* spans,
-                            int32_t* numSpans, GlobalSpans perMatch, bool startFilter);
+                            int32_t* numSpans, GlobalSpans perMatch, PlanSource source);
 
 }  // namespace olk

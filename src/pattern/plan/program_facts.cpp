@@ -1,4 +1,4 @@
-#include "pattern/search/program_facts.h"
+#include "pattern/plan/program_facts.h"
 
 #include "pattern/matcher/match_context.h"
 #include "pattern/pattern_state.h"
@@ -15,12 +15,6 @@ bool dependsOnTextAfterTheCut(const OlkRegexNode& node) {
     return node.kind == NodeAssert && (node.value == '$' || node.value == 'Z');
 }
 
-int32_t firstTopLevelSeparator(const OlkRegexNode* nodes, int32_t nodeCount) {
-    for (int32_t i = 0; i < nodeCount; ++i)
-        if (nodes[i].kind == NodeAlternate && nodes[i].value == 0) return i;
-    return nodeCount;
-}
-
 int32_t startModeOfAssertion(int32_t assertion, uint32_t options) {
     if (assertion == 'A' || assertion == 'G') return kStartAtFirstOnly;
     if (assertion == '^') return (options & kOptMultiLine) ? kStartAtLineStarts : kStartAtFirstOnly;
@@ -28,6 +22,12 @@ int32_t startModeOfAssertion(int32_t assertion, uint32_t options) {
 }
 
 }  // namespace
+
+int32_t firstTopLevelSeparator(const OlkRegexNode* nodes, int32_t nodeCount) {
+    for (int32_t i = 0; i < nodeCount; ++i)
+        if (nodes[i].kind == NodeAlternate && nodes[i].value == 0) return i;
+    return nodeCount;
+}
 
 bool requiredLiteralCutIsSafe(const OlkRegexNode* nodes, int32_t nodeCount) {
     for (int32_t i = 0; i < nodeCount; ++i)
@@ -37,7 +37,7 @@ bool requiredLiteralCutIsSafe(const OlkRegexNode* nodes, int32_t nodeCount) {
 
 bool literalMayStartAnywhere(const OlkRegexNode& literal, int32_t textFormat) {
     if (textFormat != kTextFormatUtf8) return true;
-    const uint8_t first = literal.kind == NodeChar ? static_cast<uint8_t>(literal.value) : literal.data[0];
+    const uint8_t first = firstLiteralByte(literal);
     return first < 0x80 || first > 0xBF;
 }
 
@@ -50,6 +50,25 @@ Anchoring anchoringOf(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t opt
     // match can then begin anywhere, a line start or not.
     if (nodeCount > 1 && isRepeatKind(nodes[1].kind) && nodes[1].value == 0) anchoring.startMode = kStartEverywhere;
     return anchoring;
+}
+
+bool classTakesSingleBytes(const OlkRegexNode* nodes, int32_t classIndex) {
+    const OlkRegexNode& header = nodes[classIndex];
+    if (header.value != 0) return false;
+    for (int32_t k = classIndex + 1; k <= classIndex + header.extent; ++k) {
+        const OlkRegexNode& item = nodes[k];
+        const bool asciiChar = item.kind == NodeChar && item.value < 0x80 && item.extra == 0;
+        const bool asciiRange = item.kind == NodeRange && item.extent < 0x80 && item.extra == 0;
+        const bool shorthand = item.kind == NodeShorthand && item.extra == 0 &&
+                               (item.value == 'd' || item.value == 'w' || item.value == 's');
+        if (!asciiChar && !asciiRange && !shorthand) return false;
+    }
+    return true;
+}
+
+bool mayBeSkipped(const OlkRegexNode* nodes, int32_t nodeCount, int32_t i) {
+    const int32_t repeat = i + constructSpan(nodes, i);
+    return repeat < nodeCount && isRepeatKind(nodes[repeat].kind) && nodes[repeat].value < 1;
 }
 
 }  // namespace olk

@@ -1,0 +1,68 @@
+// Facts the search plan reads off a compiled program.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "pattern/program.h"
+
+namespace olk {
+
+// The bytes of a NodeChar or NodeString; length 0 for any other node.
+struct LiteralBytes {
+    const uint8_t* bytes;
+    int32_t length;
+};
+
+inline bool isLiteralNode(const OlkRegexNode& node) { return node.kind == NodeChar || node.kind == NodeString; }
+
+// The literal's bytes, pointing into the node area (a NodeChar's byte is
+// the low byte of its value).
+inline void literalBytes(const OlkRegexNode& node, LiteralBytes* out) {
+    static_assert(std::endian::native == std::endian::little, "a NodeChar's byte is its value's first byte");
+    if (node.kind == NodeChar) {
+        out->bytes = reinterpret_cast<const uint8_t*>(&node.value);
+        out->length = 1;
+    } else if (node.kind == NodeString) {
+        out->bytes = node.data;
+        out->length = node.extent;
+    } else {
+        out->bytes = nullptr;
+        out->length = 0;
+    }
+}
+
+inline uint8_t firstLiteralByte(const OlkRegexNode& node) {
+    return node.kind == NodeChar ? static_cast<uint8_t>(node.value) : node.data[0];
+}
+
+// Index of the first NodeAlternate with value 0 (a top-level separator), or
+// the node count when there is none.
+int32_t firstTopLevelSeparator(const OlkRegexNode* nodes, int32_t nodeCount);
+
+// Whether cutting the text after the required literal's last occurrence
+// keeps every result: a look-ahead could read past the cut, and "$" or "\Z"
+// could succeed at its artificial end.
+bool requiredLiteralCutIsSafe(const OlkRegexNode* nodes, int32_t nodeCount);
+
+// Whether a literal shortcut may start matching wherever the literal occurs:
+// in UTF-8 text a literal that begins with a continuation byte can occur
+// inside a character, where the attempt loop never starts.
+bool literalMayStartAnywhere(const OlkRegexNode& literal, int32_t textFormat);
+
+struct Anchoring {
+    int32_t startMode;
+    int32_t firstSeparator;
+};
+
+Anchoring anchoringOf(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options);
+
+// Whether the NodeClass at classIndex takes only characters of one byte, as
+// written (without case): it is positive and every item is an ASCII byte,
+// an ASCII range or a shorthand whose byte test never passes a longer one.
+bool classTakesSingleBytes(const OlkRegexNode* nodes, int32_t classIndex);
+
+// Whether the construct at i carries a repeat of minimum 0.
+bool mayBeSkipped(const OlkRegexNode* nodes, int32_t nodeCount, int32_t i);
+
+}  // namespace olk

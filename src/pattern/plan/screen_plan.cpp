@@ -1,0 +1,63 @@
+#include "pattern/plan/screen_plan.h"
+
+#include <cstring>
+
+#include "pattern/plan/program_facts.h"
+
+namespace olk {
+namespace {
+
+kernels::LiteralView viewOf(const OlkRegexNode& node) {
+    LiteralBytes literal;
+    literalBytes(node, &literal);
+    return kernels::LiteralView{literal.bytes, literal.length};
+}
+
+bool isTopLevelSeparator(const OlkRegexNode& node) { return node.kind == NodeAlternate && node.value == 0; }
+
+}  // namespace
+
+bool planScreen(const OlkPatternState& state, ScreenPlan* screen) {
+    const OlkRegexNode* nodes = state.nodes();
+    const int32_t nodeCount = state.header.nodeCount;
+    const uint32_t options = static_cast<uint32_t>(state.header.options);
+    if (firstTopLevelSeparator(nodes, nodeCount) == nodeCount) return false;
+    std::memset(screen, 0, sizeof *screen);
+    kernels::LiteralView views[kernels::kScreenMaxLiterals];
+    uint64_t caseBlind = 0;
+    bool whole = true;
+    int32_t count = 0;
+    uint32_t alternativeOptions = options;
+    for (int32_t start = 0;;) {
+        int32_t end = start;
+        while (end < nodeCount && !isTopLevelSeparator(nodes[end])) ++end;
+        if (count == kernels::kScreenMaxLiterals || start == end || !isLiteralNode(nodes[start]) ||
+            mayBeSkipped(nodes, nodeCount, start))
+            return false;
+        const bool blind = (alternativeOptions & kOptIgnoreCase) != 0;
+        whole &= end == start + 1 && blind == ((options & kOptIgnoreCase) != 0);
+        if (blind) caseBlind |= uint64_t{1} << count;
+        screen->nodes[count] = start;
+        views[count++] = viewOf(nodes[start]);
+        if (end == nodeCount) break;
+        alternativeOptions = static_cast<uint32_t>(nodes[end].extent);
+        start = end + 1;
+    }
+    if (!kernels::prepareLiteralScreen(views, count, caseBlind, &screen->screen)) return false;
+    screen->count = count;
+    screen->flags = whole ? uint32_t{kScreenWholeAlternatives} : 0u;
+    return true;
+}
+
+bool screenViews(const OlkPatternState& state, const ScreenPlan& screen, kernels::LiteralView* views) {
+    if (screen.count < 1 || screen.count > kernels::kScreenMaxLiterals || screen.count != screen.screen.count)
+        return false;
+    for (int32_t i = 0; i < screen.count; ++i) {
+        if (!namesLiteral(state, screen.nodes[i])) return false;
+        views[i] = viewOf(state.nodes()[screen.nodes[i]]);
+        if (views[i].length != screen.screen.length[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace olk
