@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "pattern/matcher/unicode_tables.h"
+#include "unicode/unicode_tables.h"
 
 namespace olk {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pattern/matcher/unicode_tables.h"
+#include "unicode/unicode_tables.h"
 #include "pattern/program.h"
 
 namespace olk {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "pattern/matcher/match_context.h"
-#include "pattern/matcher/unicode_tables.h"
+#include "unicode/unicode_tables.h"
 #include "pattern/program.h"
 #include "text/utf_rule.h"
 
