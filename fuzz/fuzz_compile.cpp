@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "../tests/pattern/program_layout_check.h"
+#include "pattern/inspect/program_check.h"
 #include "exports.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "compiler_support.h"
 #include "pattern/compiler/compiler_state.h"
-#include "program_layout_check.h"
+#include "pattern/inspect/program_check.h"
 #include "support/guarded_buffer.h"
 
 namespace {

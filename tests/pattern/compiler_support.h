@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "exports.h"
-#include "pattern/compiler/dump.h"
+#include "pattern/inspect/dump.h"
 #include "pattern/pattern_state.h"
 
 namespace olktest {

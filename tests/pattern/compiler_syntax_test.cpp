@@ -4,7 +4,7 @@
 
 #include "compiler_cases.h"
 #include "compiler_support.h"
-#include "program_layout_check.h"
+#include "pattern/inspect/program_check.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pattern/compiler/dump.h"
+#include "pattern/inspect/dump.h"
 #include "pattern/matcher/match_context.h"
 #include "pattern/matcher/work_bound.h"
 #include "pattern/plan/search_plan.h"

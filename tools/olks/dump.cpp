@@ -7,7 +7,7 @@
 #include "commands.h"
 #include "io.h"
 #include "olkch.h"
-#include "pattern/compiler/dump.h"
+#include "pattern/inspect/dump.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pattern/compiler/dump.h"
+#include "pattern/inspect/dump.h"
 
 #include <cstdio>
 
