@@ -2,7 +2,7 @@
 // letters, the two passes over the pattern and the header.
 #include <cstring>
 
-#include "block.h"
+#include "block/block.h"
 #include "exports.h"
 #include "pattern/compiler/compiler_state.h"
 #include "pattern/plan/search_plan.h"

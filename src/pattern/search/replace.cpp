@@ -1,6 +1,6 @@
 // Search and replace: the source with the first (or every) match replaced
 // by the expansion of a compiled format, written piece by piece.
-#include "block.h"
+#include "block/block.h"
 #include "exports.h"
 #include "pattern/pattern_state.h"
 #include "pattern/search/replace_format.h"

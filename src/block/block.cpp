@@ -3,7 +3,7 @@
 // stores (one call per copy of more than 4 MiB costs nothing measurable next
 // to the copy); when the query fails the cached strategies run, so the
 // answer only ever changes the speed.
-#include "block.h"
+#include "block/block.h"
 
 #include "core_services.h"
 #include "kernels/block_kernels.h"
