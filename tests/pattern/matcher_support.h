@@ -12,7 +12,7 @@
 
 #include "exports.h"
 #include "pattern/matcher/match_context.h"
-#include "pattern/matcher/work_bound.h"
+#include "pattern/matcher/budget.h"
 #include "pattern/pattern_state.h"
 #include "support/guarded_buffer.h"
 
@@ -72,7 +72,7 @@ struct AttemptResult {
     int32_t budgetRanOut;
     int32_t depthGuard;
     int32_t budgetAfter;
-    int64_t steps;  // matcher steps the attempt took (work_bound.h)
+    int64_t steps;  // matcher steps the attempt took (budget.h)
 };
 
 struct AttemptOptions {

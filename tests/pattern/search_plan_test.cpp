@@ -10,7 +10,7 @@
 
 #include "pattern/inspect/dump.h"
 #include "pattern/matcher/match_context.h"
-#include "pattern/matcher/work_bound.h"
+#include "pattern/matcher/budget.h"
 #include "pattern/plan/search_plan.h"
 #include "pattern/search/literals.h"
 #include "pattern/search/start_filter.h"

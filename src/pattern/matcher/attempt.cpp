@@ -2,7 +2,7 @@
 // top-level alternatives in order.
 #include "pattern/matcher/char_tests.h"
 #include "pattern/matcher/interpreter.h"
-#include "pattern/matcher/work_bound.h"
+#include "pattern/matcher/budget.h"
 
 namespace olk {
 namespace {

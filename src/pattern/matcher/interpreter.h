@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "pattern/matcher/match_context.h"
-#include "pattern/matcher/work_bound.h"
+#include "pattern/matcher/budget.h"
 
 namespace olk {
 

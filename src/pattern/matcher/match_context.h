@@ -38,7 +38,7 @@ struct OlkMatchContext {
     // Set whenever the recursion budget ran out anywhere during the search,
     // so a result decided on a pruned path is never reported as final.  The
     // search then reports the match-limit status whatever else it finds, so
-    // the matcher refuses every later step (work_bound.h).
+    // the matcher refuses every later step (budget.h).
     int32_t budgetRanOut;
     // Lowest stack address the recursion may reach; below it a step reports
     // Exhausted instead of overflowing the calling thread's stack.  It starts
@@ -48,7 +48,7 @@ struct OlkMatchContext {
     int32_t stackFloorKnown;
     uintptr_t stackEntry;  // the search's own frame, where its use of the stack begins
 
-    // The work bound (work_bound.h): the steps the running attempt may
+    // The work bound (budget.h): the steps the running attempt may
     // still take and its allowance when it began, the steps of the attempts
     // before it, the steps charged since the search or the previous match
     // began, and where that was.

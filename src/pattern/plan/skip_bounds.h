@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "pattern/matcher/work_bound.h"
+#include "pattern/matcher/budget.h"
 
 namespace olk {
 
