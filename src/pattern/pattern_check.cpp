@@ -10,8 +10,6 @@ constexpr int64_t kLargestNodeCount =
 
 bool within(int32_t value, int64_t lowest, int64_t highest) { return value >= lowest && value <= highest; }
 
-bool isLiteralKind(uint32_t kind) { return kind == NodeChar || kind == NodeString; }
-
 }  // namespace
 
 bool patternHeaderIsSound(const OlkPatternState* state) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "pattern/program.h"
+#include "unicode/code_range.h"
 
 namespace olk {
 

@@ -1,23 +1,11 @@
 // How many characters every match of a node range has, when that number
 // is fixed: for unwrapping groups, the group-end hint and look-behind.
 #include "pattern/compiler/compiler_state.h"
+#include "pattern/program_walk.h"
 #include "pattern/matcher/char_tests.h"
 
 namespace olk {
 namespace {
-
-bool isOneCharacterAtom(uint32_t kind) {
-    switch (kind) {
-        case NodeChar:
-        case NodeShorthand:
-        case NodeCodePoint:
-        case NodeCategory:
-        case NodeCodeRange:
-        case NodeRangeList:
-        case NodeCluster: return true;
-        default: return false;
-    }
-}
 
 // Characters of a literal string as the matcher steps over subject text.
 // During the compile a string's data points just past its bytes.
@@ -32,22 +20,13 @@ int32_t stringCharacters(const OlkRegexNode& string) {
     return characters;
 }
 
-bool isLookAroundKind(uint32_t kind) { return kind >= NodeLookBehind && kind <= NodeNegLookAhead; }
-
 // Groups whose body counts towards the characters of the enclosing body.
-bool isNestedBodyKind(uint32_t kind) {
-    return kind == NodeCapture || kind == NodeGroup || kind == NodeAtomic || kind == NodeOptionGroup ||
-           kind == NodeConditional;
-}
+bool isNestedBodyKind(uint32_t kind) { return usesGroupTable(kind) || kind == NodeAtomic; }
 
 // A conditional without a second branch matches nothing when its condition
 // fails, so only an empty first branch has a fixed length.
 bool lacksSecondBranch(const OlkRegexNode* nodes, int32_t open) {
-    const OlkRegexNode& conditional = nodes[open];
-    if (conditional.kind != NodeConditional) return false;
-    for (int32_t i = open + 1; i <= open + conditional.extent; ++i)
-        if (nodes[i].kind == NodeAlternate && nodes[i].value == conditional.value) return false;
-    return true;
+    return nodes[open].kind == NodeConditional && !Alternatives::ofGroup(nodes, open).several();
 }
 
 }  // namespace
@@ -61,7 +40,7 @@ int32_t closeTimeFixedLength(const OlkRegexNode* nodes, int32_t begin, int32_t e
             i += n.extent;
         } else if (n.kind == NodeString) {
             length += n.extent;
-        } else if (isOneCharacterAtom(n.kind)) {
+        } else if (isOneCharacterKind(n.kind)) {
             ++length;
         } else if (n.kind != NodeGreedyRepeat) {
             return -1;
@@ -78,7 +57,7 @@ int32_t lookBehindLength(const OlkRegexNode* nodes, int32_t begin, int32_t end) 
     for (int32_t i = begin; i < end;) {
         const OlkRegexNode& n = nodes[i];
         // "\C" takes one byte: one character wherever its look-behind can hold.
-        if (isOneCharacterAtom(n.kind) || n.kind == NodeAnyByte) {
+        if (isOneCharacterKind(n.kind) || n.kind == NodeAnyByte) {
             ++length;
             lastAtom = 1;
         } else if (n.kind == NodeClass) {

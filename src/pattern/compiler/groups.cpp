@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pattern/compiler/compiler_state.h"
+#include "pattern/program_walk.h"
 
 namespace olk {
 namespace {
@@ -129,7 +130,7 @@ int32_t countOwnAlternates(const CompileState& s, int32_t begin, int32_t end, in
 bool checkConditional(CompileState& s, int32_t begin, int32_t end, int32_t innerDepth, const uint8_t* close) {
     if (begin >= end) return failAt(s, olkResultRegExpGroup, close);
     const OlkRegexNode& condition = s.nodes[begin];
-    const bool lookAround = condition.kind >= NodeLookBehind && condition.kind <= NodeNegLookAhead;
+    const bool lookAround = isLookAroundKind(condition.kind);
     if (condition.kind != NodeBackRef && !lookAround) return failAt(s, olkResultRegExpGroup, close);
     if (hasRepeatAt(s, begin + constructSpan(s.nodes, begin), end)) return failAt(s, olkResultRegExpGroup, close);
     if (countOwnAlternates(s, begin, end, innerDepth) > 1) return failAt(s, olkResultRegExpGroup, close);

@@ -105,7 +105,7 @@ void repeatGroup(CompileState& s, int32_t min) {
     if (end.extra == 1) end.extra = -1;
     const int32_t open = s.lastConstruct;
     const uint32_t kind = s.nodes[open].kind;
-    if (kind < NodeLookBehind || kind > NodeNegLookAhead) return;
+    if (!isLookAroundKind(kind)) return;
     s.nodeCount = min >= 1 ? s.nodeCount - 1 : open;
     if (min < 1) s.lastConstruct = -1;
 }

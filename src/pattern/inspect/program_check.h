@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pattern/pattern_state.h"
-#include "pattern/program.h"
+#include "pattern/program_walk.h"
 
 namespace olktest {
 

@@ -93,6 +93,7 @@ inline int32_t testWordByte(uint8_t b) {
     return testByteRange(b, 'A', 'Z') & testByteRange(b, 'a', 'z') & testDigitByte(b) & testByteRange(b, '_', '_');
 }
 inline int32_t testNonWordByte(uint8_t b) { return ~testWordByte(b); }
+inline bool isWordByte(uint8_t b) { return testWordByte(b) >= 0; }
 
 // "." without the dot-all option: anything but the newline byte.
 inline int32_t testDotByte(uint8_t b) { return ~testByteRange(b, 0x0A, 0x0A); }

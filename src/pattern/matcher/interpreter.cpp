@@ -212,8 +212,6 @@ MatchOutcome dispatch(const uint8_t* position, int32_t remaining, OlkMatchContex
     }
 }
 
-bool isWordByte(uint8_t b) { return testWordByte(b) >= 0; }
-
 // Out of line, so the step's fast path keeps its registers.
 [[gnu::noinline, gnu::cold]] MatchOutcome refuseStepPastTheBound(OlkMatchContext* ctx) {
     endSearch(ctx);

@@ -23,12 +23,6 @@ int32_t startModeOfAssertion(int32_t assertion, uint32_t options) {
 
 }  // namespace
 
-int32_t firstTopLevelSeparator(const OlkRegexNode* nodes, int32_t nodeCount) {
-    for (int32_t i = 0; i < nodeCount; ++i)
-        if (nodes[i].kind == NodeAlternate && nodes[i].value == 0) return i;
-    return nodeCount;
-}
-
 bool requiredLiteralCutIsSafe(const OlkRegexNode* nodes, int32_t nodeCount) {
     for (int32_t i = 0; i < nodeCount; ++i)
         if (dependsOnTextAfterTheCut(nodes[i])) return false;
@@ -47,15 +41,18 @@ Anchoring anchoringOf(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t opt
     anchoring.firstSeparator = firstTopLevelSeparator(nodes, nodeCount);
     if (anchoring.firstSeparator == nodeCount) anchoring.startMode = startModeOfAssertion(nodes[0].value, options);
     // An assertion that may repeat zero times may be passed over, and the
-    // match can then begin anywhere, a line start or not.
-    if (nodeCount > 1 && isRepeatKind(nodes[1].kind) && nodes[1].value == 0) anchoring.startMode = kStartEverywhere;
+    // match can then begin anywhere, a line start or not.  The fallback plan
+    // reads any program here, so the test is the matcher's own: a minimum of
+    // exactly 0 passes the assertion over.
+    if (nodeCount > 1 && isRepeatKind(nodes[1].kind) && repeatMinimum(nodes[1]) == 0)
+        anchoring.startMode = kStartEverywhere;
     return anchoring;
 }
 
 bool classTakesSingleBytes(const OlkRegexNode* nodes, int32_t classIndex) {
     const OlkRegexNode& header = nodes[classIndex];
-    if (header.value != 0) return false;
-    for (int32_t k = classIndex + 1; k <= classIndex + header.extent; ++k) {
+    if (isNegated(header)) return false;
+    for (int32_t k = classIndex + 1; k <= classIndex + classItemCount(header); ++k) {
         const OlkRegexNode& item = nodes[k];
         const bool asciiChar = item.kind == NodeChar && item.value < 0x80 && item.extra == 0;
         const bool asciiRange = item.kind == NodeRange && item.extent < 0x80 && item.extra == 0;
@@ -64,11 +61,6 @@ bool classTakesSingleBytes(const OlkRegexNode* nodes, int32_t classIndex) {
         if (!asciiChar && !asciiRange && !shorthand) return false;
     }
     return true;
-}
-
-bool mayBeSkipped(const OlkRegexNode* nodes, int32_t nodeCount, int32_t i) {
-    const int32_t repeat = i + constructSpan(nodes, i);
-    return repeat < nodeCount && isRepeatKind(nodes[repeat].kind) && nodes[repeat].value < 1;
 }
 
 }  // namespace olk

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "pattern/program.h"
+#include "pattern/program_walk.h"
 
 namespace olk {
 
@@ -14,7 +14,7 @@ struct LiteralBytes {
     int32_t length;
 };
 
-inline bool isLiteralNode(const OlkRegexNode& node) { return node.kind == NodeChar || node.kind == NodeString; }
+inline bool isLiteralNode(const OlkRegexNode& node) { return isLiteralKind(node.kind); }
 
 // The literal's bytes, pointing into the node area (a NodeChar's byte is
 // the low byte of its value).
@@ -35,10 +35,6 @@ inline void literalBytes(const OlkRegexNode& node, LiteralBytes* out) {
 inline uint8_t firstLiteralByte(const OlkRegexNode& node) {
     return node.kind == NodeChar ? static_cast<uint8_t>(node.value) : node.data[0];
 }
-
-// Index of the first NodeAlternate with value 0 (a top-level separator), or
-// the node count when there is none.
-int32_t firstTopLevelSeparator(const OlkRegexNode* nodes, int32_t nodeCount);
 
 // Whether cutting the text after the required literal's last occurrence
 // keeps every result: a look-ahead could read past the cut, and "$" or "\Z"
@@ -61,8 +57,5 @@ Anchoring anchoringOf(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t opt
 // written (without case): it is positive and every item is an ASCII byte,
 // an ASCII range or a shorthand whose byte test never passes a longer one.
 bool classTakesSingleBytes(const OlkRegexNode* nodes, int32_t classIndex);
-
-// Whether the construct at i carries a repeat of minimum 0.
-bool mayBeSkipped(const OlkRegexNode* nodes, int32_t nodeCount, int32_t i);
 
 }  // namespace olk

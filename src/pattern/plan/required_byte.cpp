@@ -111,10 +111,10 @@ struct RequiredByteFinder {
     // iterations multiply the ways of its body.
     bool constructWidth(int32_t i, int32_t end, Width* w, int depth) const {
         if (!elementWidth(i, w, depth)) return false;
-        const int32_t repeat = i + constructSpan(nodes, i);
-        if (repeat >= end || !isRepeatKind(nodes[repeat].kind)) return w->most <= kWidthLimit * kWidthLimit;
-        const int64_t least = nodes[repeat].value;
-        const int64_t most = nodes[repeat].extent;
+        const OlkRegexNode* repeat = repeatOf(nodes, i, end);
+        if (repeat == nullptr) return w->most <= kWidthLimit * kWidthLimit;
+        const int64_t least = repeatMinimum(*repeat);
+        const int64_t most = repeatMaximum(*repeat);
         if (most > kWidthLimit) return unboundedWidth(i, *w, least, w);
         if (w->growsWithText() || w->most == kUnboundedWidth) return false;
         const bool group = nodes[i].kind == NodeGroup || nodes[i].kind == NodeCapture;
@@ -133,35 +133,27 @@ struct RequiredByteFinder {
 
     bool sequenceWidth(int32_t start, int32_t end, Width* total, int depth) const {
         *total = kEmptyWidth;
-        for (int32_t i = start; i < end; i = stepOverConstruct(nodes, i, end)) {
+        for (const Construct c : Constructs(nodes, start, end)) {
             Width w = kEmptyWidth;
-            if (!constructWidth(i, end, &w, depth) || !then(*total, w, total)) return false;
+            if (!constructWidth(c.index, end, &w, depth) || !then(*total, w, total)) return false;
         }
         return true;
     }
 
     bool groupWidth(int32_t open, Width* w, int depth) const {
-        const OlkRegexNode& node = nodes[open];
-        const int32_t bodyEnd = open + 1 + node.extent;
         bool first = true;
-        int32_t start = open + 1;
         Linear steps = fixed(kStepsPerGroup);
         Linear paths = fixed(0);
-        for (int32_t i = start; i <= bodyEnd; ++i) {
-            if (i < bodyEnd && !(nodes[i].kind == NodeAlternate && nodes[i].value == node.value)) {
-                i = stepOverConstruct(nodes, i, bodyEnd) - 1;
-                continue;
-            }
-            if (i < bodyEnd && static_cast<uint32_t>(nodes[i].extent) != options) return false;
+        for (const Alternative a : Alternatives::ofGroup(nodes, open)) {
+            if (!a.last && alternativeOptions(nodes[a.end]) != options) return false;
             Width alternative = kEmptyWidth;
-            if (!sequenceWidth(start, i, &alternative, depth)) return false;
+            if (!sequenceWidth(a.begin, a.end, &alternative, depth)) return false;
             *w = first ? alternative
                        : Width{smaller(alternative.least, w->least), larger(alternative.most, w->most),
                                larger(alternative.cost, w->cost), fixed(0), fixed(0)};
             steps = plus(steps, plus(fixed(kStepsPerAlternative), alternative.steps));
             paths = plus(paths, alternative.paths);
             first = false;
-            start = i + 1;
         }
         w->cost = plus(w->cost, fixed(kUnitsPerGroup));
         w->steps = steps;
@@ -169,12 +161,7 @@ struct RequiredByteFinder {
         return true;
     }
 
-    bool singleAlternative(int32_t open) const {
-        const int32_t bodyEnd = open + 1 + nodes[open].extent;
-        for (int32_t i = open + 1; i < bodyEnd; i = stepOverConstruct(nodes, i, bodyEnd))
-            if (nodes[i].kind == NodeAlternate) return false;
-        return true;
-    }
+    bool singleAlternative(int32_t open) const { return !Alternatives::ofGroup(nodes, open).several(); }
 
     void found(int32_t i, const Width& offset, RequiredByte* out) const {
         Linear checks;
@@ -191,11 +178,10 @@ struct RequiredByteFinder {
     // a group that must match and has one alternative is entered for its
     // first pass.
     bool find(int32_t start, int32_t end, Width offset, RequiredByte* out, int depth) const {
-        for (int32_t i = start; i < end; i = stepOverConstruct(nodes, i, end)) {
+        for (const Construct c : Constructs(nodes, start, end)) {
+            const int32_t i = c.index;
             const OlkRegexNode& node = nodes[i];
-            const int32_t repeat = i + constructSpan(nodes, i);
-            const bool repeated = repeat < end && isRepeatKind(nodes[repeat].kind);
-            const bool mandatory = !repeated || nodes[repeat].value >= 1;
+            const bool mandatory = !mayBeSkipped(nodes, i, end);
             if (isLiteralNode(node) && mandatory && !(options & kOptIgnoreCase)) {
                 found(i, offset, out);
                 return true;
@@ -203,7 +189,7 @@ struct RequiredByteFinder {
             const Width inGroup{offset.least, offset.most, plus(offset.cost, fixed(kUnitsPerGroup)),
                                 plus(offset.steps, fixed(kStepsPerGroup)), offset.paths};
             if ((node.kind == NodeGroup || node.kind == NodeCapture) && mandatory && depth < kMaxGroupNesting &&
-                singleAlternative(i) && find(i + 1, i + 1 + node.extent, inGroup, out, depth + 1))
+                singleAlternative(i) && find(i + 1, groupEndIndex(node, i), inGroup, out, depth + 1))
                 return true;
             Width w = kEmptyWidth;
             if (!constructWidth(i, end, &w, depth) || !then(offset, w, &offset)) return false;
@@ -215,7 +201,7 @@ struct RequiredByteFinder {
 bool findLiteral(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options, bool unboundedRepeat,
                  RequiredByte* out) {
     *out = RequiredByte{};
-    if (firstTopLevelSeparator(nodes, nodeCount) < nodeCount) return false;
+    if (hasTopLevelAlternatives(nodes, nodeCount)) return false;
     const RequiredByteFinder finder{nodes, options, unboundedRepeat};
     return finder.find(0, nodeCount, kEmptyWidth, out, 0);
 }

@@ -84,7 +84,7 @@ const uint8_t* nextInByteSet(StartFilter& filter, const uint8_t* from, const uin
 bool definitelyOutsideRun(const StartFilter& filter, uint8_t b) { return b < 0x80 && !filter.has(b); }
 
 bool isWordStart(const StartFilter& filter, const uint8_t* p) {
-    return p == filter.subjectStart || testWordByte(p[-1]) < 0;
+    return p == filter.subjectStart || !isWordByte(p[-1]);
 }
 
 // The first place at or after `from` where the run literal starts, or
