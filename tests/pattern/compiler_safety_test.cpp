@@ -90,7 +90,7 @@ TEST(CompilerSafety, LimitsHoldBehindAClassHoldingTheControlEscapeOfABracket) {
     auto oneGroup = compilePattern(prefix + "(a)");
     ASSERT_EQ(oneGroup.status, olkResultOk);
     EXPECT_EQ(oneGroup.header().captureSlotCount, 2);
-    EXPECT_EQ(olktest::checkProgramLayout(*oneGroup.state(), oneGroup.size), "");
+    EXPECT_EQ(olk::checkProgramLayout(*oneGroup.state(), oneGroup.size), "");
 }
 
 TEST(CompilerSafety, PatternsTooLongForTheSizeFieldAreRefused) {
