@@ -1,5 +1,15 @@
-// The work bound of a search.  Besides the recursion budget, which bounds
-// the depth of one path, every search counts the steps the matcher takes:
+// The budget of a search: what bounds the matcher's work, what every step
+// charges to it, and how running out of it is carried to the search.
+//
+// The recursion budget bounds the depth of one path.  A search starts with
+// recursionBudgetFor(match limit) units; every step holds the units named
+// below while it runs and gives them back when it returns, so the budget
+// left is what the path may still nest.  A step that finds it negative, or
+// the stack at its floor, returns Exhausted and ends the search.  The depth
+// guard, one unit per matchNodes call, keeps a lasting count of how often
+// the budget ran out.
+//
+// The work bound limits the steps of a whole search:
 //
 //   a step is one entry into matchNodes, plus one round of a matcher loop
 //   that tests an element without trying the rest of the program (the
@@ -27,6 +37,60 @@
 #include "pattern/matcher/match_context.h"
 
 namespace olk {
+
+// --- The recursion budget -----------------------------------------------------
+
+inline constexpr int32_t recursionBudgetFor(int32_t matchLimit) { return matchLimit / 4; }
+
+// Units each step holds while it runs.  The search plan's bounds on what a
+// skipped start position may hold (plan/skip_bounds.h) are made of these.
+// - matchNodes, for every node it dispatches;
+inline constexpr int32_t kUnitsPerNodeStep = 1;
+// - a step matchNodes hands a construct to (a group's start or end, a
+//   look-around, an atomic group, a repetition, a back-reference), and the
+//   attempt loop for all its start positions;
+inline constexpr int32_t kUnitsPerHandlerStep = 1;
+// - a group's end while it runs a further iteration, besides its own;
+inline constexpr int32_t kUnitsPerGroupIteration = 1;
+// - the greedy class step, per character it has counted: it holds what the
+//   nested calls of one step per character would.
+inline constexpr int32_t kUnitsPerClassCharacter = 1;
+
+// Holds units of the recursion budget for the lifetime of a step.
+class BudgetUnits {
+public:
+    explicit BudgetUnits(OlkMatchContext* ctx, int32_t units = kUnitsPerHandlerStep) : ctx_(ctx), units_(units) {
+        ctx_->recursionBudget -= units_;
+    }
+    ~BudgetUnits() { ctx_->recursionBudget += units_; }
+    BudgetUnits(const BudgetUnits&) = delete;
+    BudgetUnits& operator=(const BudgetUnits&) = delete;
+
+private:
+    OlkMatchContext* ctx_;
+    int32_t units_;
+};
+
+// The slow half of stepRefused: settles the stack floor the first time
+// the provisional one is reached, and otherwise ends the search.
+bool refuseStep(OlkMatchContext* ctx, uintptr_t stackAddress);
+
+// Every step starts here.  A negative budget or a stack that has reached
+// its floor ends the path as Exhausted, and the search learns of it.  (The
+// work bound is checked where steps are counted: matchNodes refuses every
+// step past it, and the other steps are reached only through matchNodes.)
+[[gnu::always_inline]] inline bool stepRefused(OlkMatchContext* ctx) {
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (ctx->recursionBudget >= 0 && here >= ctx->stackLimit) return false;
+    return refuseStep(ctx, here);
+}
+
+// Sets the budget of a search with this match limit: the recursion budget,
+// the depth guard, a provisional stack floor below stackEntry (the frame of
+// the search, where its use of the stack begins) and an empty work account.
+void beginBudget(OlkMatchContext* ctx, int32_t matchLimit, uintptr_t stackEntry);
+
+// --- The work bound -------------------------------------------------------------
 
 // A start position the search's start filter skips must be one whose
 // attempt fails within these steps, so skipping it costs the account
@@ -68,6 +132,14 @@ inline void endSearch(OlkMatchContext* ctx) {
 }
 
 inline bool searchEnded(const OlkMatchContext* ctx) { return ctx->budgetRanOut != 0; }
+
+// Whether the search ran out of budget, by any of the ways that is carried:
+// the attempt came back Exhausted, the depth guard fell below 0, or a step
+// was refused (the budget or the stack ran out, or the work bound was
+// passed, which ended the search).  No result of such a search is final.
+inline bool ranOutOfBudget(const OlkMatchContext* ctx, MatchOutcome outcome) {
+    return outcome == Exhausted || ctx->depthGuard < 0 || searchEnded(ctx);
+}
 
 // Opens an attempt over a working text that ends at textEnd: its free
 // steps, then whatever the account has left.

@@ -52,7 +52,7 @@ struct ClassRun {
 // budget stands as the nested calls would have left it.
 MatchOutcome classContinuation(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx, int32_t index,
                                int32_t budget, int32_t count, uint32_t options) {
-    ctx->recursionBudget = budget - (count + 1);
+    ctx->recursionBudget = budget - (count * kUnitsPerClassCharacter + kUnitsPerHandlerStep);
     const MatchOutcome outcome = retryAt(index, p, remaining, ctx, options);
     ctx->recursionBudget = budget;
     ctx->options = options;  // the class is read again to give characters back
@@ -75,7 +75,7 @@ bool countForward(const uint8_t* position, int32_t remaining, OlkMatchContext* c
                   int32_t maximum, int32_t budget, ClassRun* run, ClassCount* reached) {
     ClassCount c{0, 0, false};
     for (;;) {
-        if (budget - c.count < 0) return false;
+        if (budget - c.count * kUnitsPerClassCharacter < 0) return false;
         const int32_t left = remaining - c.taken;
         if (minimum - c.count >= 1 && left == 0) break;
         if (maximum - c.count < 1 || left == 0) {

@@ -64,14 +64,8 @@ int32_t afterGreedyRepeat(const GroupShape& shape) { return shape.end + 1 + (sha
 // after its end node; whether it held.
 bool conditionHolds(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t condition,
                     int32_t conditionEnd) {
-    const int32_t savedEnd = ctx->endIndex;
-    const uint8_t* savedBodyEnd = ctx->bodyEnd;
-    ctx->endIndex = conditionEnd + 1;
-    ctx->bodyEnd = nullptr;
-    const MatchOutcome outcome = continueAt(condition, position, remaining, ctx);
-    ctx->endIndex = savedEnd;
-    ctx->bodyEnd = savedBodyEnd;
-    return outcome == Matched;
+    const SubProgramScope body(ctx, conditionEnd + 1, nullptr);
+    return continueAt(condition, position, remaining, ctx) == Matched;
 }
 
 // Runs the alternatives from `first` on: each with the active flag set;
@@ -274,7 +268,7 @@ MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, OlkMatchC
         // No budget for another iteration: the search has run out of budget.
         endSearch(ctx);
     } else {
-        BudgetUnits loopUnit(ctx);
+        BudgetUnits loopUnit(ctx, kUnitsPerGroupIteration);
         outcome = iterateOrLeave(position, remaining, ctx, shape, slotOf(ctx, shape));
     }
     if (outcome == Matched) return Matched;

@@ -231,11 +231,11 @@ MatchOutcome matchNodes(const uint8_t* position, int32_t remaining, OlkMatchCont
         endSearch(ctx);
         return NoMatch;
     }
-    --ctx->recursionBudget;
+    ctx->recursionBudget -= kUnitsPerNodeStep;
     --ctx->depthGuard;
     bool keepGuardUnit = false;
     const MatchOutcome outcome = dispatch(position, remaining, ctx, &keepGuardUnit);
-    ++ctx->recursionBudget;
+    ctx->recursionBudget += kUnitsPerNodeStep;
     if (!keepGuardUnit) ++ctx->depthGuard;
     return outcome;
 }

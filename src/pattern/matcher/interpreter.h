@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "pattern/matcher/match_context.h"
 #include "pattern/matcher/budget.h"
+#include "pattern/matcher/match_context.h"
 
 namespace olk {
 
@@ -48,40 +48,33 @@ MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, OlkMa
 MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
                              int32_t maximum);
 
-// --- Budget and stack ---------------------------------------------------------
-
-// The slow half of stepRefused: settles the stack floor the first time
-// the provisional one is reached, and otherwise ends the search.
-bool refuseStep(OlkMatchContext* ctx, uintptr_t stackAddress);
-
-// Every step starts here.  A negative budget or a stack that has reached
-// its floor ends the path as Exhausted, and the search learns of it.  (The
-// work bound is checked where steps are counted: matchNodes refuses every
-// step past it, and the other steps are reached only through matchNodes.)
-[[gnu::always_inline]] inline bool stepRefused(OlkMatchContext* ctx) {
-    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (ctx->recursionBudget >= 0 && here >= ctx->stackLimit) return false;
-    return refuseStep(ctx, here);
-}
-
-// Holds units of the recursion budget for the lifetime of a step.
-class BudgetUnits {
-public:
-    explicit BudgetUnits(OlkMatchContext* ctx, int32_t units = 1) : ctx_(ctx), units_(units) {
-        ctx_->recursionBudget -= units_;
-    }
-    ~BudgetUnits() { ctx_->recursionBudget += units_; }
-    BudgetUnits(const BudgetUnits&) = delete;
-    BudgetUnits& operator=(const BudgetUnits&) = delete;
-
-private:
-    OlkMatchContext* ctx_;
-    int32_t units_;
-};
-
 // --- Shared bookkeeping ---------------------------------------------------------
 
 inline OlkCaptureSlot& wholeMatch(OlkMatchContext* ctx) { return ctx->captures[0]; }
+
+// While it lives, the running program ends at `end` (a look-around,
+// atomic body or condition runs as a sub-program) and, for a look-behind
+// body, must end at `requiredEnd`; the enclosing program's end comes back
+// with the scope's end.
+class SubProgramScope {
+public:
+    SubProgramScope(OlkMatchContext* ctx, int32_t end, const uint8_t* requiredEnd)
+        : ctx_(ctx), savedEnd_(ctx->endIndex), savedBodyEnd_(ctx->bodyEnd) {
+        ctx->endIndex = end;
+        ctx->bodyEnd = requiredEnd;
+    }
+    ~SubProgramScope() {
+        ctx_->endIndex = savedEnd_;
+        ctx_->bodyEnd = savedBodyEnd_;
+    }
+    SubProgramScope(const SubProgramScope&) = delete;
+    SubProgramScope& operator=(const SubProgramScope&) = delete;
+
+private:
+    OlkMatchContext* ctx_;
+    int32_t savedEnd_;
+    const uint8_t* savedBodyEnd_;
+};
 
 inline MatchOutcome continueAt(int32_t index, const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
     ctx->nodeIndex = index;

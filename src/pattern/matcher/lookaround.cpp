@@ -17,28 +17,25 @@ struct BodyResult {
 // slot 0's length has grown by what the body consumed.
 BodyResult runBody(const uint8_t* start, int32_t remaining, OlkMatchContext* ctx, int32_t open, int32_t end,
                    const uint8_t* requiredEnd) {
-    const int32_t savedEnd = ctx->endIndex;
-    const uint8_t* savedBodyEnd = ctx->bodyEnd;
     const int32_t lengthBefore = wholeMatch(ctx).length;
     const int32_t value = ctx->nodes[open].value;
-    ctx->endIndex = end;
-    ctx->bodyEnd = requiredEnd;
     BodyResult result{false, NoMatch};
-    int32_t first = open + 1;
-    for (;;) {
-        wholeMatch(ctx).length = lengthBefore;
-        result.last = continueAt(first, start, remaining, ctx);
-        if (result.last == Matched) {
-            result.matched = true;
-            break;
+    {
+        const SubProgramScope body(ctx, end, requiredEnd);
+        int32_t first = open + 1;
+        for (;;) {
+            wholeMatch(ctx).length = lengthBefore;
+            result.last = continueAt(first, start, remaining, ctx);
+            if (result.last == Matched) {
+                result.matched = true;
+                break;
+            }
+            const int32_t separator = nextAlternate(ctx, first, end, value);
+            if (separator < 0) break;
+            ctx->options = alternativeOptions(ctx->nodes[separator]);
+            first = separator + 1;
         }
-        const int32_t separator = nextAlternate(ctx, first, end, value);
-        if (separator < 0) break;
-        ctx->options = static_cast<uint32_t>(ctx->nodes[separator].extent);
-        first = separator + 1;
     }
-    ctx->endIndex = savedEnd;
-    ctx->bodyEnd = savedBodyEnd;
     if (!result.matched) wholeMatch(ctx).length = lengthBefore;
     return result;
 }

@@ -71,7 +71,8 @@ struct OlkMatchContext {
 
 // Fills a context for one search of `state` over a subject that starts at
 // subjectStart: node index 0, the header's counts, options and format, depth
-// guard = match limit, budget = match limit / 4, provisional stack limit.
+// guard = match limit, budget = recursionBudgetFor(match limit), provisional
+// stack limit (budget.h).
 void initMatchContext(OlkMatchContext* ctx, OlkPatternState* state, const uint8_t* subjectStart);
 
 // Tries start positions from `position` as startMode says; on Matched,

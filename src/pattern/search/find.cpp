@@ -1,6 +1,7 @@
 // The regular-expression search: argument checks, the literal shortcuts,
 // anchoring, the single and the global search, and the span copy.
 #include "exports.h"
+#include "pattern/matcher/budget.h"
 #include "pattern/matcher/char_tests.h"
 #include "pattern/matcher/match_context.h"
 #include "pattern/pattern_check.h"
@@ -33,10 +34,9 @@ OlkMatchContext* context(SearchRun& run) {
 
 int32_t smaller(int32_t a, int32_t b) { return a < b ? a : b; }
 
-// The budget ran out somewhere if the guard fell below 0 or the matcher
-// flagged a pruned path; either way no result of this search is final.
-bool budgetRanOut(const SearchRun& run) {
-    return run.contextReady && (run.ctx.depthGuard < 0 || run.ctx.budgetRanOut != 0);
+// No result of a search that ran out of budget is final.
+bool ranOutOfBudget(const SearchRun& run, MatchOutcome outcome) {
+    return run.contextReady ? ranOutOfBudget(&run.ctx, outcome) : outcome == Exhausted;
 }
 
 // With a start filter the matcher runs only at candidate positions, each
@@ -73,7 +73,7 @@ OlkResult singleSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans) {
         *numSpans = 0;
         return olkResultMatchLimit;
     }
-    if (budgetRanOut(run)) return olkResultMatchLimit;
+    if (ranOutOfBudget(run, outcome)) return olkResultMatchLimit;
     if (outcome == NoMatch) {
         *numSpans = 0;
         return olkResultOk;
@@ -126,7 +126,7 @@ int32_t advancePastEmptyMatch(SearchRun& run, GlobalCollector& collector, const 
     const int32_t step = stepPastEmptyMatch(run, s, remaining);
     if (collector.written >= collector.capacity || remaining < 1) return step;
     const MatchOutcome retry = tryNonEmptyAt(run, s, remaining);
-    if (retry == Exhausted || budgetRanOut(run)) return -1;
+    if (ranOutOfBudget(run, retry)) return -1;
     if (retry != Matched) return step;
     const OlkCaptureSlot* slots = run.state->captures();
     collector.take(slots);
@@ -139,7 +139,7 @@ OlkResult globalSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans, G
     const OlkCaptureSlot* slots = run.state->captures();
     while (run.length >= 0 && collector.written < collector.capacity) {
         const MatchOutcome outcome = attempt(run, run.start, run.length);
-        if (outcome == Exhausted || budgetRanOut(run)) return olkResultMatchLimit;
+        if (ranOutOfBudget(run, outcome)) return olkResultMatchLimit;
         if (outcome != Matched) break;
         collector.take(slots);
         const uint8_t* s = slots[0].start;
@@ -174,7 +174,7 @@ OlkResult runSearch(SearchRun& run, const uint8_t* src, OlkMatchSpan* spans, int
         answerLiteralAlternatives(scope, text, spans, numSpans))
         return olkResultOk;
     narrowByLiterals(scope, &text);
-    if (text.length == 0 && filterRulesOutEmptyText(run.plan, header.matchLimit / 4, header.textFormat)) {
+    if (text.length == 0 && filterRulesOutEmptyText(run.plan, recursionBudgetFor(header.matchLimit), header.textFormat)) {
         *numSpans = 0;
         return olkResultOk;
     }

@@ -115,7 +115,7 @@ void firstOfEachAlternative(const ShortcutScope& scope, const WorkingText& text,
 // match at the first place one occurs, holding a few budget units and
 // steps; a global search would go on from the end of each match.
 bool literalsAnswerTheMatcher(const ShortcutScope& scope) {
-    return scope.plan.body != nullptr && scope.state->header.matchLimit / 4 >= kBudgetMargin;
+    return scope.plan.body != nullptr && recursionBudgetFor(scope.state->header.matchLimit) >= kBudgetMargin;
 }
 
 // Where the next match starts (-1 for none), and its length.
