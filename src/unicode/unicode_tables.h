@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "unicode/code_range.h"
+#include "unicode/utf8.h"
 
 namespace olk {
 
@@ -25,7 +26,7 @@ inline constexpr int32_t kCategoryUnassigned = 0x2010;  // Cn
 // Highest code point that carries a record; nothing above it is assigned
 // except the private-use planes held by the block ranges.
 inline constexpr int32_t kLastRecordCodePoint = 0xE01EF;
-inline constexpr int32_t kLastCodePoint = 0x10FFFF;
+inline constexpr int32_t kLastCodePoint = static_cast<int32_t>(utf::kLargestCodePoint);
 
 struct OlkUnicodeRecord {
     int32_t codePoint;

@@ -96,10 +96,10 @@ TEST(Utf8Decode, TableOfSequences) {
         // Placed against a guard page: nothing past the sequence may be read.
         GuardedBuffer buffer(c.bytes.data(), c.bytes.size());
         int32_t codePoint = kUntouched;
-        const int32_t result = utf8Decode(buffer.data(), static_cast<int32_t>(c.bytes.size()), &codePoint);
+        const int32_t result = utf::decodeUtf8ReportingFault(buffer.data(), static_cast<int32_t>(c.bytes.size()), &codePoint);
         EXPECT_EQ(result, c.expected) << hexOf(c.bytes);
         EXPECT_EQ(codePoint, c.expected > 0 ? c.codePoint : kUntouched) << hexOf(c.bytes);
-        EXPECT_EQ(utf8SequenceLength(buffer.data(), static_cast<int32_t>(c.bytes.size())),
+        EXPECT_EQ(utf::sequenceLength(buffer.data(), static_cast<int32_t>(c.bytes.size())),
                   c.expected > 0 ? c.expected : 1)
             << hexOf(c.bytes);
     }
@@ -111,14 +111,14 @@ TEST(Utf8Decode, SequenceCutByTheRemainingLengthIsBad) {
         for (size_t kept = 1; kept < c.bytes.size(); ++kept) {
             GuardedBuffer buffer(c.bytes.data(), kept);
             int32_t codePoint = kUntouched;
-            const int32_t result = utf8Decode(buffer.data(), static_cast<int32_t>(kept), &codePoint);
+            const int32_t result = utf::decodeUtf8ReportingFault(buffer.data(), static_cast<int32_t>(kept), &codePoint);
             EXPECT_EQ(result, -static_cast<int32_t>(kept)) << hexOf(c.bytes) << "kept " << kept;
             EXPECT_EQ(codePoint, kUntouched);
-            EXPECT_EQ(utf8SequenceLength(buffer.data(), static_cast<int32_t>(kept)), 1);
+            EXPECT_EQ(utf::sequenceLength(buffer.data(), static_cast<int32_t>(kept)), 1);
         }
         // A remaining length shorter than the buffer also stops the reading.
         int32_t codePoint = kUntouched;
-        EXPECT_LT(utf8Decode(c.bytes.data(), 1, &codePoint), 1) << hexOf(c.bytes);
+        EXPECT_LT(utf::decodeUtf8ReportingFault(c.bytes.data(), 1, &codePoint), 1) << hexOf(c.bytes);
         EXPECT_EQ(codePoint, kUntouched);
     }
 }
@@ -127,10 +127,10 @@ TEST(Utf8Decode, NothingRemainingReadsNothing) {
     GuardedBuffer buffer(1);
     const uint8_t* end = buffer.data() + 1;  // the guard page itself
     int32_t codePoint = kUntouched;
-    EXPECT_EQ(utf8Decode(end, 0, &codePoint), 0);
-    EXPECT_EQ(utf8Decode(end, -3, &codePoint), 0);
+    EXPECT_EQ(utf::decodeUtf8ReportingFault(end, 0, &codePoint), 0);
+    EXPECT_EQ(utf::decodeUtf8ReportingFault(end, -3, &codePoint), 0);
     EXPECT_EQ(codePoint, kUntouched);
-    EXPECT_EQ(utf8SequenceLength(end, 0), 1);
+    EXPECT_EQ(utf::sequenceLength(end, 0), 1);
 }
 
 // Every code point decodes from the independent encoder's bytes; every
@@ -147,11 +147,11 @@ TEST(Utf8Decode, RoundTripsEveryCodePointOfAnIndependentEncoder) {
         std::memset(padded, 0x80, sizeof padded);  // continuation bytes behind must not be taken
         std::memcpy(padded, bytes.data(), bytes.size());
         int32_t codePoint = kUntouched;
-        const int32_t length = utf8Decode(padded, sizeof padded, &codePoint);
+        const int32_t length = utf::decodeUtf8ReportingFault(padded, sizeof padded, &codePoint);
         if (v > 0x10FFFF) {
             ASSERT_LT(length, 1) << std::hex << v;
             ASSERT_EQ(codePoint, kUntouched) << std::hex << v;
-            ASSERT_EQ(utf8SequenceLength(padded, sizeof padded), 1) << std::hex << v;
+            ASSERT_EQ(utf::sequenceLength(padded, sizeof padded), 1) << std::hex << v;
             continue;
         }
         ASSERT_EQ(length, static_cast<int32_t>(bytes.size())) << std::hex << v;
@@ -358,8 +358,8 @@ TEST(TestCodePointItem, BlockRangesDecideByTheirOwnBits) {
             EXPECT_LT(testCodePointItem(cp, &unassigned, false), 0) << std::hex << cp;
             EXPECT_LT(testCodePointItem(cp, &negatedGroup, false), 0) << std::hex << cp;
             EXPECT_EQ(foldCodePoint(cp), cp);
-            EXPECT_GE(canStartCluster(cp), 0);
-            EXPECT_LT(isCombiningMark(cp), 0);
+            EXPECT_GE(testClusterStart(cp), 0);
+            EXPECT_LT(testCombiningMark(cp), 0);
         }
     }
 }
@@ -393,8 +393,8 @@ TEST(Marks, CombiningMarksAndClusterStarts) {
         {0x110000, false, false}, {-0x17, false, false}, {0, false, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(isCombiningMark(c.cp) >= 0, c.mark) << std::hex << c.cp;
-        EXPECT_EQ(canStartCluster(c.cp) >= 0, c.starts) << std::hex << c.cp;
+        EXPECT_EQ(testCombiningMark(c.cp) >= 0, c.mark) << std::hex << c.cp;
+        EXPECT_EQ(testClusterStart(c.cp) >= 0, c.starts) << std::hex << c.cp;
     }
 }
 

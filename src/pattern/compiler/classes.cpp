@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "pattern/compiler/compiler_state.h"
-#include "pattern/matcher/char_tests.h"
+#include "unicode/utf8.h"
 
 namespace olk {
 namespace {
@@ -113,7 +113,7 @@ bool addDash(ClassReader& r) {
 bool addOrdinary(ClassReader& r) {
     const uint8_t* at = r.s.pos;
     int32_t code = 0;
-    const int32_t length = utf8Decode(at, r.s.length - offsetOf(r.s, at), &code);
+    const int32_t length = utf::decodeUtf8ReportingFault(at, r.s.length - offsetOf(r.s, at), &code);
     if (length > 0) {
         r.s.pos += length;
         return addCode(r, code, at);

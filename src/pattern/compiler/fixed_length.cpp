@@ -2,7 +2,7 @@
 // is fixed: for unwrapping groups, the group-end hint and look-behind.
 #include "pattern/compiler/compiler_state.h"
 #include "pattern/program_walk.h"
-#include "pattern/matcher/char_tests.h"
+#include "unicode/utf8.h"
 
 namespace olk {
 namespace {
@@ -13,7 +13,7 @@ int32_t stringCharacters(const OlkRegexNode& string) {
     const uint8_t* p = string.data - string.extent;
     int32_t characters = 0;
     for (int32_t left = string.extent; left > 0; ++characters) {
-        const int32_t length = utf8SequenceLength(p, left);
+        const int32_t length = utf::sequenceLength(p, left);
         p += length;
         left -= length;
     }

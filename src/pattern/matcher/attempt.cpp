@@ -50,7 +50,7 @@ MatchOutcome attemptAt(const uint8_t* position, int32_t remaining, OlkMatchConte
 // The step to the next start position: a whole UTF-8 sequence when asked.
 int32_t stepAt(const uint8_t* position, int32_t remaining, bool bySequence) {
     if (!bySequence || remaining < 1) return 1;
-    return utf8SequenceLength(position, remaining);
+    return utf::sequenceLength(position, remaining);
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ bool categoryBitsOf(int32_t cp, int32_t* bits) {
 }
 
 bool inRangeList(int32_t cp, const OlkRegexNode* node) {
-    const CodeRange* ranges = reinterpret_cast<const CodeRange*>(node->data);
-    for (int32_t i = 0; i < node->extra; ++i) {
+    const CodeRange* ranges = rangeListRanges(*node);
+    for (int32_t i = 0; i < rangeListCount(*node); ++i) {
         if (cp >= ranges[i].first && cp <= ranges[i].last) return true;
     }
     return false;
@@ -50,8 +50,8 @@ int32_t marksLength(const uint8_t* p, int32_t remaining) {
     int32_t taken = 0;
     while (taken < remaining) {
         int32_t cp = 0;
-        const int32_t length = utf8Decode(p + taken, remaining - taken, &cp);
-        if (length < 1 || isCombiningMark(cp) < 0) break;
+        const int32_t length = utf::decodeUtf8ReportingFault(p + taken, remaining - taken, &cp);
+        if (length < 1 || !isCombiningMark(cp)) break;
         taken += length;
     }
     return taken;
@@ -93,7 +93,7 @@ int32_t testRangeItem(const ClassCharacter& ch, int32_t low, int32_t high) {
 }
 
 int32_t testClusterItem(ClassCharacter& ch) {
-    const int32_t result = canStartCluster(ch.codePoint);
+    const int32_t result = testClusterStart(ch.codePoint);
     if (result >= 0) ch.byteCount += marksLength(ch.position + ch.byteCount, ch.remaining - ch.byteCount);
     return result;
 }
@@ -203,12 +203,12 @@ int32_t testCodePointItem(int32_t cp, const OlkRegexNode* node, bool ignoreCase)
     return passIf(plain != negated);
 }
 
-int32_t isCombiningMark(int32_t cp) {
+int32_t testCombiningMark(int32_t cp) {
     const OlkUnicodeRecord* record = lookupCharRecord(cp);
     return passIf(record != nullptr && isMarkBits(record->propertyBits));
 }
 
-int32_t canStartCluster(int32_t cp) {
+int32_t testClusterStart(int32_t cp) {
     if (findBlockRange(cp) != nullptr) return kTestPass;
     const OlkUnicodeRecord* record = lookupCharRecord(cp);
     return passIf(record != nullptr && !isMarkBits(record->propertyBits));
@@ -216,8 +216,8 @@ int32_t canStartCluster(int32_t cp) {
 
 int32_t clusterLength(const uint8_t* p, int32_t remaining) {
     int32_t first = 0;
-    const int32_t length = utf8Decode(p, remaining, &first);
-    if (length < 1 || canStartCluster(first) < 0) return 0;
+    const int32_t length = utf::decodeUtf8ReportingFault(p, remaining, &first);
+    if (length < 1 || !canStartCluster(first)) return 0;
     return length + marksLength(p + length, remaining - length);
 }
 
@@ -225,7 +225,7 @@ int32_t testClassItems(const uint8_t* position, int32_t remaining, const OlkMatc
                        int32_t* byteCount) {
     const OlkRegexNode* header = &ctx->nodes[classIndex];
     ClassCharacter ch{position, remaining, 0, 1, false, (ctx->options & kOptIgnoreCase) != 0, ctx->options};
-    const int32_t decoded = utf8Decode(position, remaining, &ch.codePoint);
+    const int32_t decoded = utf::decodeUtf8ReportingFault(position, remaining, &ch.codePoint);
     if (decoded > 0) {
         ch.byteCount = decoded;
         ch.multiByte = decoded > 1;

@@ -63,10 +63,10 @@ const uint8_t* lookBehindStart(const uint8_t* subjectStart, const uint8_t* posit
     int32_t starts = 0;
     while (from > subjectStart && starts <= length) {
         --from;
-        if (!isContinuationByte(*from)) ++starts;
+        if (!utf::isContinuationByte(*from)) ++starts;
     }
     auto nextChar = [subjectEnd](const uint8_t* p) {
-        return p + utf8SequenceLength(p, static_cast<int32_t>(subjectEnd - p));
+        return p + utf::sequenceLength(p, static_cast<int32_t>(subjectEnd - p));
     };
     int32_t count = 0;
     for (const uint8_t* p = from; p < position; p = nextChar(p)) ++count;

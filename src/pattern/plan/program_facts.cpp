@@ -2,6 +2,7 @@
 
 #include "pattern/matcher/match_context.h"
 #include "pattern/pattern_state.h"
+#include "unicode/utf8.h"
 
 namespace olk {
 namespace {
@@ -32,7 +33,7 @@ bool requiredLiteralCutIsSafe(const OlkRegexNode* nodes, int32_t nodeCount) {
 bool literalMayStartAnywhere(const OlkRegexNode& literal, int32_t textFormat) {
     if (textFormat != kTextFormatUtf8) return true;
     const uint8_t first = firstLiteralByte(literal);
-    return first < 0x80 || first > 0xBF;
+    return !utf::isContinuationByte(first);
 }
 
 Anchoring anchoringOf(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options) {

@@ -2,13 +2,13 @@
 // anchoring, the single and the global search, and the span copy.
 #include "exports.h"
 #include "pattern/matcher/budget.h"
-#include "pattern/matcher/char_tests.h"
 #include "pattern/matcher/match_context.h"
 #include "pattern/pattern_check.h"
 #include "pattern/plan/search_plan.h"
 #include "pattern/search/search.h"
 #include "pattern/search/shortcuts.h"
 #include "pattern/search/start_filter.h"
+#include "unicode/utf8.h"
 
 namespace olk {
 namespace {
@@ -86,7 +86,7 @@ OlkResult singleSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans) {
 // format 0, a whole UTF-8 sequence in format 1 so no span starts inside one.
 int32_t stepPastEmptyMatch(const SearchRun& run, const uint8_t* s, int32_t remaining) {
     if (remaining < 1 || run.state->header.textFormat != kTextFormatUtf8) return 1;
-    return utf8SequenceLength(s, remaining);
+    return utf::sequenceLength(s, remaining);
 }
 
 struct GlobalCollector {
