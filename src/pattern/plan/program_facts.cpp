@@ -50,18 +50,4 @@ Anchoring anchoringOf(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t opt
     return anchoring;
 }
 
-bool classTakesSingleBytes(const OlkRegexNode* nodes, int32_t classIndex) {
-    const OlkRegexNode& header = nodes[classIndex];
-    if (isNegated(header)) return false;
-    for (int32_t k = classIndex + 1; k <= classIndex + classItemCount(header); ++k) {
-        const OlkRegexNode& item = nodes[k];
-        const bool asciiChar = item.kind == NodeChar && item.value < 0x80 && item.extra == 0;
-        const bool asciiRange = item.kind == NodeRange && item.extent < 0x80 && item.extra == 0;
-        const bool shorthand = item.kind == NodeShorthand && item.extra == 0 &&
-                               (item.value == 'd' || item.value == 'w' || item.value == 's');
-        if (!asciiChar && !asciiRange && !shorthand) return false;
-    }
-    return true;
-}
-
 }  // namespace olk

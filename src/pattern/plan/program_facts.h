@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "pattern/program_walk.h"
+#include "pattern/program_width.h"
 
 namespace olk {
 
@@ -52,10 +52,5 @@ struct Anchoring {
 };
 
 Anchoring anchoringOf(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options);
-
-// Whether the NodeClass at classIndex takes only characters of one byte, as
-// written (without case): it is positive and every item is an ASCII byte,
-// an ASCII range or a shorthand whose byte test never passes a longer one.
-bool classTakesSingleBytes(const OlkRegexNode* nodes, int32_t classIndex);
 
 }  // namespace olk
