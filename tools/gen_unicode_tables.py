@@ -119,17 +119,17 @@ def emit(out, records, blocks, scripts):
     w("namespace olk {")
     w("")
     w("// {code point, property bits, uppercase, lowercase}")
-    w("const OlkUnicodeRecord kCharRecords[kCharRecordCount] = {")
+    w("const UnicodeRecord kCharRecords[kCharRecordCount] = {")
     for code, bits, upper, lower in records:
         w("    {0x%X, 0x%X, 0x%X, 0x%X}," % (code, bits, upper, lower))
     w("};")
     w("")
-    w("const OlkUnicodeBlockRange kBlockRanges[kBlockRangeCount] = {")
+    w("const UnicodeBlockRange kBlockRanges[kBlockRangeCount] = {")
     for first, last, bits in BLOCK_RANGES:
         w("    {0x%X, 0x%X, 0x%X}," % (first, last, bits))
     w("};")
     w("")
-    w("const OlkUnicodeBlock kUnicodeBlocks[kUnicodeBlockCount] = {")
+    w("const UnicodeBlock kUnicodeBlocks[kUnicodeBlockCount] = {")
     for name, first, last in blocks:
         w('    {"%s", 0x%X, 0x%X},' % (name, first, last))
     w("};")
@@ -144,7 +144,7 @@ def emit(out, records, blocks, scripts):
     w("")
     w("}  // namespace")
     w("")
-    w("const OlkScriptEntry kScripts[kScriptCount] = {")
+    w("const ScriptEntry kScripts[kScriptCount] = {")
     for name in SCRIPT_ORDER:
         array = "k%sRanges" % name.replace("_", "")
         w('    {"%s}", %s, %d},' % (name, array, len(scripts[name])))

@@ -197,14 +197,14 @@ inline constexpr bool consumes(uint32_t kind) {
 
 // Fields a kind does not use are zero; node_kinds.def gives each field's
 // meaning per kind.
-struct OlkRegexNode {
+struct RegexNode {
     uint32_t kind;
     int32_t value;
     int32_t extent;
     int32_t extra;
     const uint8_t* data;
 };
-static_assert(sizeof(OlkRegexNode) == 24, "a node is 24 bytes");
+static_assert(sizeof(RegexNode) == 24, "a node is 24 bytes");
 
 // Option bits of the option word.
 inline constexpr uint32_t kOptDotAll = 1;
@@ -224,38 +224,38 @@ inline constexpr int32_t kAssertLeadingWildcard = 0x80;
 // for; none checks the kind.
 
 // Repeat nodes.
-inline int32_t repeatMinimum(const OlkRegexNode& repeat) { return repeat.value; }
-inline int32_t repeatMaximum(const OlkRegexNode& repeat) { return repeat.extent; }
-inline bool mayRepeatZeroTimes(const OlkRegexNode& repeat) { return repeat.value < 1; }
+inline int32_t repeatMinimum(const RegexNode& repeat) { return repeat.value; }
+inline int32_t repeatMaximum(const RegexNode& repeat) { return repeat.extent; }
+inline bool mayRepeatZeroTimes(const RegexNode& repeat) { return repeat.value < 1; }
 
 // Group-opening nodes: g, or -g for a sub-program body.
-inline int32_t groupValue(const OlkRegexNode& open) { return open.value; }
-inline int32_t groupBodyLength(const OlkRegexNode& open) { return open.extent; }
+inline int32_t groupValue(const RegexNode& open) { return open.value; }
+inline int32_t groupBodyLength(const RegexNode& open) { return open.extent; }
 // Index of the NodeGroupEnd of the group opened at `open`.
-inline int32_t groupEndIndex(const OlkRegexNode& node, int32_t open) { return open + node.extent + 1; }
-inline int32_t lookBehindCharacters(const OlkRegexNode& lookBehind) { return lookBehind.extra; }
-inline uint32_t optionsInside(const OlkRegexNode& optionGroup) { return static_cast<uint32_t>(optionGroup.extra); }
+inline int32_t groupEndIndex(const RegexNode& node, int32_t open) { return open + node.extent + 1; }
+inline int32_t lookBehindCharacters(const RegexNode& lookBehind) { return lookBehind.extra; }
+inline uint32_t optionsInside(const RegexNode& optionGroup) { return static_cast<uint32_t>(optionGroup.extra); }
 
 // NodeClass headers.
-inline int32_t classItemCount(const OlkRegexNode& header) { return header.extent; }
+inline int32_t classItemCount(const RegexNode& header) { return header.extent; }
 
 // The capture slot a NodeCapture sets or a NodeBackRef reads.
-inline int32_t captureSlot(const OlkRegexNode& node) { return node.kind == NodeBackRef ? node.value : node.extra; }
+inline int32_t captureSlot(const RegexNode& node) { return node.kind == NodeBackRef ? node.value : node.extra; }
 
 // Option bits a NodeAlternate starts its alternative with, a NodeGroupEnd
 // leaves after its group, or a NodeSetOptions sets.
-inline uint32_t alternativeOptions(const OlkRegexNode& separator) { return static_cast<uint32_t>(separator.extent); }
-inline uint32_t optionsAfter(const OlkRegexNode& groupEnd) { return static_cast<uint32_t>(groupEnd.extent); }
+inline uint32_t alternativeOptions(const RegexNode& separator) { return static_cast<uint32_t>(separator.extent); }
+inline uint32_t optionsAfter(const RegexNode& groupEnd) { return static_cast<uint32_t>(groupEnd.extent); }
 
-inline bool isTopLevelSeparator(const OlkRegexNode& node) { return node.kind == NodeAlternate && node.value == 0; }
+inline bool isTopLevelSeparator(const RegexNode& node) { return node.kind == NodeAlternate && node.value == 0; }
 // A separator between alternatives of the group whose opening value is `value`.
-inline bool separatesAlternativesOf(const OlkRegexNode& node, int32_t value) {
+inline bool separatesAlternativesOf(const RegexNode& node, int32_t value) {
     return node.kind == NodeAlternate && node.value == value;
 }
 
 // Whether the node's test is inverted; the negation sits in a different
 // field for each of the sibling kinds that carry one.
-inline bool isNegated(const OlkRegexNode& node) {
+inline bool isNegated(const RegexNode& node) {
     switch (node.kind) {
         case NodeClass: return node.value != 0;
         case NodeCategory:
@@ -266,9 +266,9 @@ inline bool isNegated(const OlkRegexNode& node) {
 }
 
 // NodeRangeList ranges.
-inline const CodeRange* rangeListRanges(const OlkRegexNode& list) {
+inline const CodeRange* rangeListRanges(const RegexNode& list) {
     return reinterpret_cast<const CodeRange*>(list.data);
 }
-inline int32_t rangeListCount(const OlkRegexNode& list) { return list.extra; }
+inline int32_t rangeListCount(const RegexNode& list) { return list.extra; }
 
 }  // namespace olk

@@ -14,8 +14,8 @@ namespace olk {
 
 // Number of nodes a construct at index i occupies, not counting a repeat node
 // after it: 1 for an atom, 1 + extent for a class, extent + 2 for a group.
-inline int32_t constructSpan(const OlkRegexNode* nodes, int32_t i) {
-    const OlkRegexNode& n = nodes[i];
+inline int32_t constructSpan(const RegexNode* nodes, int32_t i) {
+    const RegexNode& n = nodes[i];
     if (n.kind == NodeClass) return 1 + classItemCount(n);
     if (isGroupOpenKind(n.kind)) return groupBodyLength(n) + 2;
     return 1;
@@ -23,7 +23,7 @@ inline int32_t constructSpan(const OlkRegexNode* nodes, int32_t i) {
 
 // Index just past the construct at i, including its repeat node when one
 // follows before `end`.
-inline int32_t stepOverConstruct(const OlkRegexNode* nodes, int32_t i, int32_t end) {
+inline int32_t stepOverConstruct(const RegexNode* nodes, int32_t i, int32_t end) {
     int32_t next = i + constructSpan(nodes, i);
     if (next < end && isRepeatKind(nodes[next].kind)) ++next;
     return next;
@@ -31,14 +31,14 @@ inline int32_t stepOverConstruct(const OlkRegexNode* nodes, int32_t i, int32_t e
 
 // The repeat node of the construct at i, or null when none stands behind it
 // before `end`.
-inline const OlkRegexNode* repeatOf(const OlkRegexNode* nodes, int32_t i, int32_t end) {
+inline const RegexNode* repeatOf(const RegexNode* nodes, int32_t i, int32_t end) {
     const int32_t behind = i + constructSpan(nodes, i);
     return behind < end && isRepeatKind(nodes[behind].kind) ? &nodes[behind] : nullptr;
 }
 
 // Whether the construct at i carries a repeat that may match it zero times.
-inline bool mayBeSkipped(const OlkRegexNode* nodes, int32_t i, int32_t end) {
-    const OlkRegexNode* repeat = repeatOf(nodes, i, end);
+inline bool mayBeSkipped(const RegexNode* nodes, int32_t i, int32_t end) {
+    const RegexNode* repeat = repeatOf(nodes, i, end);
     return repeat != nullptr && mayRepeatZeroTimes(*repeat);
 }
 
@@ -46,14 +46,14 @@ inline bool mayBeSkipped(const OlkRegexNode* nodes, int32_t i, int32_t end) {
 // it or null.
 struct Construct {
     int32_t index;
-    const OlkRegexNode* repeat;
+    const RegexNode* repeat;
 };
 
 // The constructs of nodes [begin, end) in order:
 //   for (const Construct c : Constructs(nodes, begin, end)) ...
 class Constructs {
 public:
-    Constructs(const OlkRegexNode* nodes, int32_t begin, int32_t end) : nodes_(nodes), begin_(begin), end_(end) {}
+    Constructs(const RegexNode* nodes, int32_t begin, int32_t end) : nodes_(nodes), begin_(begin), end_(end) {}
 
     class Iterator {
     public:
@@ -75,7 +75,7 @@ public:
     Iterator end() const { return Iterator(this, end_); }
 
 private:
-    const OlkRegexNode* nodes_;
+    const RegexNode* nodes_;
     int32_t begin_;
     int32_t end_;
 };
@@ -94,15 +94,15 @@ struct Alternative {
 //   for (const Alternative a : Alternatives(nodes, begin, end, label)) ...
 class Alternatives {
 public:
-    Alternatives(const OlkRegexNode* nodes, int32_t begin, int32_t end, int32_t label)
+    Alternatives(const RegexNode* nodes, int32_t begin, int32_t end, int32_t label)
         : nodes_(nodes), begin_(begin), end_(end), label_(label) {}
 
     // The top-level alternatives of a whole program.
-    static Alternatives ofProgram(const OlkRegexNode* nodes, int32_t nodeCount) {
+    static Alternatives ofProgram(const RegexNode* nodes, int32_t nodeCount) {
         return Alternatives(nodes, 0, nodeCount, 0);
     }
     // The alternatives of the body of the group opened at `open`.
-    static Alternatives ofGroup(const OlkRegexNode* nodes, int32_t open) {
+    static Alternatives ofGroup(const RegexNode* nodes, int32_t open) {
         return Alternatives(nodes, open + 1, groupEndIndex(nodes[open], open), groupValue(nodes[open]));
     }
 
@@ -139,7 +139,7 @@ private:
         return i < end_ ? i : end_;
     }
 
-    const OlkRegexNode* nodes_;
+    const RegexNode* nodes_;
     int32_t begin_;
     int32_t end_;
     int32_t label_;
@@ -148,19 +148,19 @@ private:
 // Index of the first NodeAlternate with value 0 (a top-level separator), or
 // the node count when there is none.  A plain scan over the nodes, so it
 // holds for any node array, compiled or not.
-inline int32_t firstTopLevelSeparator(const OlkRegexNode* nodes, int32_t nodeCount) {
+inline int32_t firstTopLevelSeparator(const RegexNode* nodes, int32_t nodeCount) {
     for (int32_t i = 0; i < nodeCount; ++i)
         if (isTopLevelSeparator(nodes[i])) return i;
     return nodeCount;
 }
 
 // Whether the program has more than one top-level alternative.
-inline bool hasTopLevelAlternatives(const OlkRegexNode* nodes, int32_t nodeCount) {
+inline bool hasTopLevelAlternatives(const RegexNode* nodes, int32_t nodeCount) {
     return firstTopLevelSeparator(nodes, nodeCount) < nodeCount;
 }
 
 // Whether any node of the program, at any depth, is of `kind`.
-inline bool containsKind(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t kind) {
+inline bool containsKind(const RegexNode* nodes, int32_t nodeCount, uint32_t kind) {
     for (int32_t i = 0; i < nodeCount; ++i)
         if (nodes[i].kind == kind) return true;
     return false;

@@ -9,7 +9,7 @@ inline constexpr Width kOneByte{1, 1};
 inline constexpr Width kOneCharacterOfBytes{1, utf::kLongestSequence};
 inline constexpr Width kClusterBytes{1, kUnboundedWidth};  // a first character and any number of marks
 
-bool holdsClusterItem(const OlkRegexNode* nodes, int32_t header) {
+bool holdsClusterItem(const RegexNode* nodes, int32_t header) {
     for (int32_t k = header + 1; k <= header + classItemCount(nodes[header]); ++k)
         if (nodes[k].kind == NodeCluster) return true;
     return false;
@@ -20,7 +20,7 @@ bool isAsciiShorthand(int32_t letter) { return letter == 'd' || letter == 'w' ||
 
 // A conditional without a second branch matches nothing when its condition
 // fails, so only an empty first branch has a fixed length.
-bool lacksSecondBranch(const OlkRegexNode* nodes, int32_t open) {
+bool lacksSecondBranch(const RegexNode* nodes, int32_t open) {
     return nodes[open].kind == NodeConditional && !Alternatives::ofGroup(nodes, open).several();
 }
 
@@ -28,9 +28,9 @@ bool lacksSecondBranch(const OlkRegexNode* nodes, int32_t open) {
 // a look-around's counts for none.
 bool isNestedBodyKind(uint32_t kind) { return usesGroupTable(kind) || kind == NodeAtomic; }
 
-bool elementCharacters(const OlkRegexNode* nodes, int32_t i, int32_t (*stringCharacters)(const OlkRegexNode&),
+bool elementCharacters(const RegexNode* nodes, int32_t i, int32_t (*stringCharacters)(const RegexNode&),
                        int64_t* out) {
-    const OlkRegexNode& n = nodes[i];
+    const RegexNode& n = nodes[i];
     if (isOneCharacterKind(n.kind) || n.kind == NodeAnyByte || n.kind == NodeClass) {
         *out = 1;
     } else if (n.kind == NodeString) {
@@ -51,11 +51,11 @@ bool elementCharacters(const OlkRegexNode* nodes, int32_t i, int32_t (*stringCha
 
 }  // namespace
 
-bool classTakesSingleBytes(const OlkRegexNode* nodes, int32_t classIndex) {
-    const OlkRegexNode& header = nodes[classIndex];
+bool classTakesSingleBytes(const RegexNode* nodes, int32_t classIndex) {
+    const RegexNode& header = nodes[classIndex];
     if (isNegated(header)) return false;
     for (int32_t k = classIndex + 1; k <= classIndex + classItemCount(header); ++k) {
-        const OlkRegexNode& item = nodes[k];
+        const RegexNode& item = nodes[k];
         const bool asciiChar = item.kind == NodeChar && item.value < 0x80 && item.extra == 0;
         const bool asciiRange = item.kind == NodeRange && item.extent < 0x80 && item.extra == 0;
         const bool shorthand = item.kind == NodeShorthand && item.extra == 0 && isAsciiShorthand(item.value);
@@ -64,8 +64,8 @@ bool classTakesSingleBytes(const OlkRegexNode* nodes, int32_t classIndex) {
     return true;
 }
 
-bool elementBytes(const OlkRegexNode* nodes, int32_t i, uint32_t options, Width* out) {
-    const OlkRegexNode& n = nodes[i];
+bool elementBytes(const RegexNode* nodes, int32_t i, uint32_t options, Width* out) {
+    const RegexNode& n = nodes[i];
     switch (n.kind) {
         case NodeChar:
         case NodeAnyByte: *out = kOneByte; return true;
@@ -89,8 +89,8 @@ bool elementBytes(const OlkRegexNode* nodes, int32_t i, uint32_t options, Width*
     }
 }
 
-bool fixedCharacters(const OlkRegexNode* nodes, int32_t begin, int32_t end,
-                     int32_t (*stringCharacters)(const OlkRegexNode&), int32_t* out) {
+bool fixedCharacters(const RegexNode* nodes, int32_t begin, int32_t end,
+                     int32_t (*stringCharacters)(const RegexNode&), int32_t* out) {
     int64_t length = 0;  // of the running alternative; repeated nested groups multiply
     int64_t firstAlternative = 0;
     bool alternated = false;

@@ -45,11 +45,11 @@ inline Width repeated(const Width& w, int64_t least, int64_t most) {
 // Whether the NodeClass at classIndex takes only characters of one byte, as
 // written (without case): it is positive and every item is an ASCII byte,
 // an ASCII range or a shorthand whose byte test never passes a longer one.
-bool classTakesSingleBytes(const OlkRegexNode* nodes, int32_t classIndex);
+bool classTakesSingleBytes(const RegexNode* nodes, int32_t classIndex);
 
 // Bytes of one element of the atom or class at i under `options`: false for
 // a group, a back-reference or a cluster, whose elements have no bound here.
-bool elementBytes(const OlkRegexNode* nodes, int32_t i, uint32_t options, Width* out);
+bool elementBytes(const RegexNode* nodes, int32_t i, uint32_t options, Width* out);
 
 // Characters of every match of nodes [begin, end), as the matcher steps
 // through text: a class or a one-character atom is one, "\C" one (wherever
@@ -59,7 +59,7 @@ bool elementBytes(const OlkRegexNode* nodes, int32_t i, uint32_t options, Width*
 // multiply, groups add their body.  False unless every alternative, every
 // group and every repeat takes one fixed number of characters, and every
 // running sum stays within 32 bits.  No back-reference may stand there.
-bool fixedCharacters(const OlkRegexNode* nodes, int32_t begin, int32_t end,
-                     int32_t (*stringCharacters)(const OlkRegexNode&), int32_t* out);
+bool fixedCharacters(const RegexNode* nodes, int32_t begin, int32_t end,
+                     int32_t (*stringCharacters)(const RegexNode&), int32_t* out);
 
 }  // namespace olk

@@ -4,7 +4,7 @@
 namespace olk {
 
 // {code point, property bits, uppercase, lowercase}
-const OlkUnicodeRecord kCharRecords[kCharRecordCount] = {
+const UnicodeRecord kCharRecords[kCharRecordCount] = {
     {0x0, 0x2001, 0x0, 0x0},
     {0x1, 0x2001, 0x0, 0x0},
     {0x2, 0x2001, 0x0, 0x0},
@@ -19323,7 +19323,7 @@ const OlkUnicodeRecord kCharRecords[kCharRecordCount] = {
     {0xE01EF, 0x101, 0x0, 0x0},
 };
 
-const OlkUnicodeBlockRange kBlockRanges[kBlockRangeCount] = {
+const UnicodeBlockRange kBlockRanges[kBlockRangeCount] = {
     {0x3400, 0x4DB5, 0x90},
     {0x4E00, 0x9FC3, 0x90},
     {0xAC00, 0xD7A3, 0x90},
@@ -19336,7 +19336,7 @@ const OlkUnicodeBlockRange kBlockRanges[kBlockRangeCount] = {
     {0x100000, 0x10FFFD, 0x2004},
 };
 
-const OlkUnicodeBlock kUnicodeBlocks[kUnicodeBlockCount] = {
+const UnicodeBlock kUnicodeBlocks[kUnicodeBlockCount] = {
     {"InBasicLatin", 0x0, 0x7F},
     {"InLatin1Supplement", 0x80, 0xFF},
     {"InLatinExtendedA", 0x100, 0x17F},
@@ -21089,7 +21089,7 @@ const CodeRange kChamRanges[] = {
 
 }  // namespace
 
-const OlkScriptEntry kScripts[kScriptCount] = {
+const ScriptEntry kScripts[kScriptCount] = {
     {"Common}", kCommonRanges, 530},
     {"Latin}", kLatinRanges, 42},
     {"Greek}", kGreekRanges, 51},

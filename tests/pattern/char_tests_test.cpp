@@ -232,7 +232,7 @@ TEST(CaseBlindByte, LettersMatchTheirOtherCaseOnly) {
 // ---------------------------------------------------------------- table
 
 TEST(LookupCharRecord, FindsExactlyTheRecordedCodePoints) {
-    for (const OlkUnicodeRecord& record : kCharRecords) {
+    for (const UnicodeRecord& record : kCharRecords) {
         ASSERT_EQ(lookupCharRecord(record.codePoint), &record) << std::hex << record.codePoint;
     }
     const int32_t absent[] = {-1, -0x7FFFFFFF, 0x0378, 0x4E00, 0xAC00, 0xD800, 0xE000, 0xE01F0, 0x10FFFF, 0x110000};
@@ -256,27 +256,27 @@ TEST(FoldCodePoint, SimpleLowercaseThroughTheTable) {
 
 // ---------------------------------------------------------------- code points
 
-OlkRegexNode node(uint32_t kind, int32_t value = 0, int32_t extent = 0, int32_t extra = 0,
+RegexNode node(uint32_t kind, int32_t value = 0, int32_t extent = 0, int32_t extra = 0,
                   const void* data = nullptr) {
-    return OlkRegexNode{kind, value, extent, extra, static_cast<const uint8_t*>(data)};
+    return RegexNode{kind, value, extent, extra, static_cast<const uint8_t*>(data)};
 }
 
-const OlkScriptEntry& script(const char* name) {
-    for (const OlkScriptEntry& entry : kScripts) {
+const ScriptEntry& script(const char* name) {
+    for (const ScriptEntry& entry : kScripts) {
         if (std::strcmp(entry.name, name) == 0) return entry;
     }
     ADD_FAILURE() << name;
     return kScripts[0];
 }
 
-OlkRegexNode scriptNode(const char* name, int32_t negated) {
-    const OlkScriptEntry& entry = script(name);
+RegexNode scriptNode(const char* name, int32_t negated) {
+    const ScriptEntry& entry = script(name);
     return node(NodeRangeList, 1, negated, entry.rangeCount, entry.ranges);
 }
 
 struct CodePointCase {
     const char* what;
-    OlkRegexNode item;
+    RegexNode item;
     int32_t cp;
     bool ignoreCase;
     bool passes;
@@ -346,13 +346,13 @@ TEST(TestCodePointItem, TableOfNodes) {
 }
 
 TEST(TestCodePointItem, BlockRangesDecideByTheirOwnBits) {
-    for (const OlkUnicodeBlockRange& range : kBlockRanges) {
+    for (const UnicodeBlockRange& range : kBlockRanges) {
         const int32_t major = range.propertyBits & kMajorCategoryBits;
         for (int32_t cp : {range.first, (range.first + range.last) / 2, range.last}) {
-            const OlkRegexNode exact = node(NodeCategory, range.propertyBits);
-            const OlkRegexNode group = node(NodeCategory, major);
-            const OlkRegexNode unassigned = node(NodeCategory, kCategoryUnassigned);
-            const OlkRegexNode negatedGroup = node(NodeCategory, major, -1);
+            const RegexNode exact = node(NodeCategory, range.propertyBits);
+            const RegexNode group = node(NodeCategory, major);
+            const RegexNode unassigned = node(NodeCategory, kCategoryUnassigned);
+            const RegexNode negatedGroup = node(NodeCategory, major, -1);
             EXPECT_GE(testCodePointItem(cp, &exact, false), 0) << std::hex << cp;
             EXPECT_GE(testCodePointItem(cp, &group, false), 0) << std::hex << cp;
             EXPECT_LT(testCodePointItem(cp, &unassigned, false), 0) << std::hex << cp;
@@ -372,8 +372,8 @@ TEST(TestCodePointItem, NegatedCategoryIsTheExactInverse) {
                               0x10FFFF, 0x110000, -1};
     for (int32_t mask : masks) {
         for (int32_t cp : points) {
-            const OlkRegexNode plain = node(NodeCategory, mask);
-            const OlkRegexNode negated = node(NodeCategory, mask, -1);
+            const RegexNode plain = node(NodeCategory, mask);
+            const RegexNode negated = node(NodeCategory, mask, -1);
             EXPECT_NE(testCodePointItem(cp, &plain, false) >= 0, testCodePointItem(cp, &negated, false) >= 0)
                 << std::hex << "mask " << mask << " cp " << cp;
         }
@@ -425,7 +425,7 @@ TEST(Marks, ClusterLength) {
 struct ClassCase {
     const char* what;
     int32_t negated;  // header value
-    std::vector<OlkRegexNode> items;
+    std::vector<RegexNode> items;
     uint32_t options;
     std::vector<uint8_t> subject;
     bool passes;
@@ -435,11 +435,11 @@ struct ClassCase {
 std::vector<uint8_t> bytesOf(const char* text) { return std::vector<uint8_t>(text, text + std::strlen(text)); }
 
 void runClassCase(const ClassCase& c) {
-    std::vector<OlkRegexNode> program;
+    std::vector<RegexNode> program;
     program.push_back(node(NodeClass, c.negated, static_cast<int32_t>(c.items.size())));
     program.insert(program.end(), c.items.begin(), c.items.end());
     program.push_back(node(NodeChar, 'z'));  // a node after the class is not an item
-    OlkMatchContext ctx{};
+    MatchContext ctx{};
     ctx.nodes = program.data();
     ctx.options = c.options;
     ctx.textFormat = kTextFormatUtf8;
@@ -451,8 +451,8 @@ void runClassCase(const ClassCase& c) {
 }
 
 TEST(TestClassItems, EveryItemKind) {
-    const OlkRegexNode a = node(NodeChar, 'a');
-    const OlkRegexNode aToZ = node(NodeRange, 'a', 'z');
+    const RegexNode a = node(NodeChar, 'a');
+    const RegexNode aToZ = node(NodeRange, 'a', 'z');
     const ClassCase cases[] = {
         {"char", 0, {a}, 0, bytesOf("a"), true, 1},
         {"char other", 0, {a}, 0, bytesOf("b"), false, 1},
@@ -510,7 +510,7 @@ TEST(TestClassItems, EveryItemKind) {
 }
 
 TEST(TestClassItems, NonAsciiCharItemComparesTheWholeCharacter) {
-    const OlkRegexNode eAcute = node(NodeChar, 0xE9);
+    const RegexNode eAcute = node(NodeChar, 0xE9);
     const ClassCase cases[] = {
         {"two-byte character", 0, {eAcute}, 0, bytesOf("\xC3\xA9"), true, 2},
         {"lone byte", 0, {eAcute}, 0, {0xE9}, true, 1},
@@ -528,8 +528,8 @@ TEST(TestClassItems, NonAsciiCharItemComparesTheWholeCharacter) {
 }
 
 TEST(TestClassItems, NegatedAndCombinedClasses) {
-    const OlkRegexNode a = node(NodeChar, 'a');
-    const OlkRegexNode digit = node(NodeShorthand, 'd');
+    const RegexNode a = node(NodeChar, 'a');
+    const RegexNode digit = node(NodeShorthand, 'd');
     const ClassCase cases[] = {
         {"negated other byte", -1, {a}, 0, bytesOf("b"), true, 1},
         {"negated itself", -1, {a}, 0, bytesOf("a"), false, 1},

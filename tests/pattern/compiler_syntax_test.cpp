@@ -43,14 +43,14 @@ TEST(CompilerSyntax, EveryGoldenProgramKeepsTheLayoutRules) {
 TEST(CompilerSyntax, LayoutCheckRejectsBrokenPrograms) {
     struct Breakage {
         const char* pattern;
-        void (*breakIt)(olk::OlkRegexNode* nodes);
+        void (*breakIt)(olk::RegexNode* nodes);
     };
     const Breakage breakages[] = {
-        {"(a)", [](olk::OlkRegexNode* n) { n[2].value = 7; }},                        // end carries another group
-        {"[ab]", [](olk::OlkRegexNode* n) { n[0].extent = 3; }},                      // items run past the end
-        {"a*", [](olk::OlkRegexNode* n) { n[0].kind = olk::NodeGreedyRepeat; }},      // repeat stands alone
-        {"ab", [](olk::OlkRegexNode* n) { n[0].value = 1; }},                         // unused field set
-        {"[a]b", [](olk::OlkRegexNode* n) { n[0].kind = olk::NodeRange; }},           // range outside a class
+        {"(a)", [](olk::RegexNode* n) { n[2].value = 7; }},                        // end carries another group
+        {"[ab]", [](olk::RegexNode* n) { n[0].extent = 3; }},                      // items run past the end
+        {"a*", [](olk::RegexNode* n) { n[0].kind = olk::NodeGreedyRepeat; }},      // repeat stands alone
+        {"ab", [](olk::RegexNode* n) { n[0].value = 1; }},                         // unused field set
+        {"[a]b", [](olk::RegexNode* n) { n[0].kind = olk::NodeRange; }},           // range outside a class
     };
     for (const Breakage& b : breakages) {
         SCOPED_TRACE(b.pattern);
@@ -69,20 +69,20 @@ TEST(CompilerSyntax, LayoutCheckHoldsEveryNodeToItsUnusedFields) {
         for (const GoldenProgram& c : *table) {
             auto compiled = compilePattern(c.pattern, c.options);
             ASSERT_EQ(compiled.status, olkResultOk);
-            olk::OlkRegexNode* nodes = compiled.state()->nodes();
+            olk::RegexNode* nodes = compiled.state()->nodes();
             int32_t itemsLeft = 0;
             for (int32_t i = 0; i < compiled.state()->header.nodeCount; ++i) {
                 const bool asItem = itemsLeft > 0;
                 itemsLeft = asItem ? itemsLeft - 1 : nodes[i].kind == olk::NodeClass ? nodes[i].extent : 0;
                 const olk::NodeKindInfo& kind = *olk::nodeKindInfo(nodes[i].kind);
-                const olk::OlkRegexNode kept = nodes[i];
+                const olk::RegexNode kept = nodes[i];
                 const struct {
                     olk::NodeField use;
-                    void (*set)(olk::OlkRegexNode&);
-                } fields[] = {{kind.value, [](olk::OlkRegexNode& n) { n.value = 1; }},
-                              {kind.extent, [](olk::OlkRegexNode& n) { n.extent = 1; }},
-                              {kind.extra, [](olk::OlkRegexNode& n) { n.extra = 1; }},
-                              {kind.data, [](olk::OlkRegexNode& n) { n.data = reinterpret_cast<const uint8_t*>(&n); }}};
+                    void (*set)(olk::RegexNode&);
+                } fields[] = {{kind.value, [](olk::RegexNode& n) { n.value = 1; }},
+                              {kind.extent, [](olk::RegexNode& n) { n.extent = 1; }},
+                              {kind.extra, [](olk::RegexNode& n) { n.extra = 1; }},
+                              {kind.data, [](olk::RegexNode& n) { n.data = reinterpret_cast<const uint8_t*>(&n); }}};
                 for (const auto& field : fields) {
                     const bool unused = field.use == olk::NodeField::Unused ||
                                         (field.use == olk::NodeField::ItemMaskInClass && !asItem);

@@ -22,7 +22,7 @@ int32_t settleRequiredLiteral(const CompileState& s) {
 bool storeStrings(CompileState& s, uint8_t* objectEnd) {
     uint8_t* cursor = reinterpret_cast<uint8_t*>(s.nodes + s.nodeCount);
     for (int32_t i = 0; i < s.nodeCount; ++i) {
-        OlkRegexNode& n = s.nodes[i];
+        RegexNode& n = s.nodes[i];
         if (n.kind != NodeString) continue;
         // Room is guaranteed by the size formula; never write past the object.
         if (objectEnd - cursor < n.extent) return failAt(s, olkResultRegExpGroup, s.pattern + s.length);

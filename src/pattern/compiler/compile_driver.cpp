@@ -17,15 +17,15 @@ bool failAt(CompileState& s, OlkResult status, const uint8_t* where) {
     return false;
 }
 
-OlkRegexNode* appendNode(CompileState& s, uint32_t kind) {
+RegexNode* appendNode(CompileState& s, uint32_t kind) {
     // The size formula leaves room for every node a pattern can produce;
     // this only keeps a misread construct from writing past the object.
     if (s.nodeCount >= s.nodeCapacity) {
         failAt(s, olkResultRegExpGroup, s.pos);
         return nullptr;
     }
-    OlkRegexNode* node = &s.nodes[s.nodeCount++];
-    *node = OlkRegexNode{kind, 0, 0, 0, nullptr};
+    RegexNode* node = &s.nodes[s.nodeCount++];
+    *node = RegexNode{kind, 0, 0, 0, nullptr};
     return node;
 }
 

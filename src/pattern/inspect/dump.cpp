@@ -87,7 +87,7 @@ bool isTrailingFlag(NodeField field) {
 }
 
 // One field as its meaning shows it.
-void appendField(std::string& out, const OlkRegexNode& n, NodeField field, int32_t v) {
+void appendField(std::string& out, const RegexNode& n, NodeField field, int32_t v) {
     switch (field) {
         case NodeField::Byte:
         case NodeField::LowCode: appendCode(out, v); return;
@@ -154,7 +154,7 @@ void appendField(std::string& out, const OlkRegexNode& n, NodeField field, int32
 }
 
 // The fields in record order, then the flags shown only when set.
-void appendFields(std::string& out, const OlkRegexNode& n) {
+void appendFields(std::string& out, const RegexNode& n) {
     const NodeKindInfo* info = nodeKindInfo(n.kind);
     if (info == nullptr) {
         appendField(out, "v", n.value);
@@ -256,7 +256,7 @@ const char* nodeKindName(uint32_t kind) {
     return info != nullptr ? info->name : "?";
 }
 
-std::string dumpNode(const OlkRegexNode& node) {
+std::string dumpNode(const RegexNode& node) {
     std::string out = nodeKindName(node.kind);
     appendFields(out, node);
     return out;
@@ -264,7 +264,7 @@ std::string dumpNode(const OlkRegexNode& node) {
 
 std::string dumpNodes(const OlkPatternState& state) {
     std::string out;
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     for (int32_t i = 0; i < state.header.nodeCount; ++i) {
         if (i > 0) out += "; ";
         out += dumpNode(nodes[i]);
@@ -280,7 +280,7 @@ std::string dumpProgram(const OlkPatternState& state) {
     appendField(out, "required", h.requiredLiteral);
     appendField(out, "shortcut", h.searchShortcut);
     out += '\n';
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     for (int32_t i = 0; i < h.nodeCount; ++i) {
         out += std::to_string(i);
         out += ' ';
@@ -303,12 +303,12 @@ std::string dumpPlan(const OlkPatternState& state) {
     appendFlags(out, core->flags, kCoreFlagNames, 5);
     const int32_t slot = core->bodySlot;
     const bool hasBody = slot >= 1 && slot < kMaxGroups && core->bodyBytes >= static_cast<int32_t>(sizeof(PlanBody)) &&
-                         static_cast<size_t>(kMaxGroups - slot) * sizeof(OlkCaptureSlot) >=
+                         static_cast<size_t>(kMaxGroups - slot) * sizeof(CaptureSlot) >=
                              static_cast<size_t>(core->bodyBytes);
     if (!hasBody) return out + " body=none\n";
     appendField(out, "body-slot", slot);
     out += '\n';
-    const auto* body = reinterpret_cast<const PlanBody*>(base + kCaptureArrayOffset + slot * sizeof(OlkCaptureSlot));
+    const auto* body = reinterpret_cast<const PlanBody*>(base + kCaptureArrayOffset + slot * sizeof(CaptureSlot));
     appendRole(out, "lead", body->lead);
     appendRole(out, "tail", body->tail);
     appendFilter(out, body->filter);

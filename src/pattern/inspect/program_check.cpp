@@ -35,7 +35,7 @@ public:
           objectEnd_(objectBegin_ + objectSize) {}
 
     std::string run() {
-        const int32_t capacity = static_cast<int32_t>((objectSize() - kNodeAreaOffset) / sizeof(OlkRegexNode));
+        const int32_t capacity = static_cast<int32_t>((objectSize() - kNodeAreaOffset) / sizeof(RegexNode));
         if (count_ < 0 || count_ > capacity) return "node count outside the node area";
         const int32_t slots = state_.header.captureSlotCount;
         if (slots < 1 || slots > kMaxGroups) return "capture-slot count outside the capture array";
@@ -52,7 +52,7 @@ private:
     }
 
     void checkUnusedFields(int32_t i, bool asItem) {
-        const OlkRegexNode& n = nodes_[i];
+        const RegexNode& n = nodes_[i];
         const NodeKindInfo* info = nodeKindInfo(n.kind);
         const NodeKindInfo unknown{"?", NodeRole::Consuming, None, NodeField::Unused, NodeField::Unused,
                                    NodeField::Unused, NodeField::Unused};
@@ -63,7 +63,7 @@ private:
     }
 
     void checkAtom(int32_t i, int32_t groupValue) {
-        const OlkRegexNode& n = nodes_[i];
+        const RegexNode& n = nodes_[i];
         checkUnusedFields(i, false);
         if (n.kind == NodeChar && (n.value < 0 || n.value > 255)) fail(i, "character value outside a byte");
         if (n.kind == NodeBackRef && (captureSlot(n) < 1 || captureSlot(n) >= kMaxGroups))
@@ -73,12 +73,12 @@ private:
     }
 
     void checkClass(int32_t i, int32_t end) {
-        const OlkRegexNode& n = nodes_[i];
+        const RegexNode& n = nodes_[i];
         checkUnusedFields(i, false);
         if (n.value != 0 && n.value != -1) fail(i, "class negation is neither 0 nor -1");
         if (classItemCount(n) < 0 || i + 1 + classItemCount(n) > end) fail(i, "class items run past their sequence");
         for (int32_t k = i + 1; error_.empty() && k <= i + classItemCount(n); ++k) {
-            const OlkRegexNode& item = nodes_[k];
+            const RegexNode& item = nodes_[k];
             if (!isClassItemKind(item.kind)) fail(k, "kind that cannot be a class item");
             checkUnusedFields(k, true);
             const NodeKindInfo* info = nodeKindInfo(item.kind);
@@ -88,7 +88,7 @@ private:
     }
 
     void checkGroup(int32_t i, int32_t end) {
-        const OlkRegexNode& n = nodes_[i];
+        const RegexNode& n = nodes_[i];
         checkUnusedFields(i, false);
         const int32_t number = n.value < 0 ? -n.value : n.value;
         if (number < 1 || number >= kMaxGroups) fail(i, "group number outside the group table");
@@ -104,7 +104,7 @@ private:
     }
 
     void checkRepeat(int32_t i) {
-        const OlkRegexNode& n = nodes_[i];
+        const RegexNode& n = nodes_[i];
         checkUnusedFields(i, false);
         if (repeatMinimum(n) < 0 || repeatMinimum(n) > repeatMaximum(n) || repeatMaximum(n) > kUnboundedRepeat)
             fail(i, "repeat bounds out of order");
@@ -140,14 +140,14 @@ private:
     void checkStrings() {
         const uint8_t* stringArea = reinterpret_cast<const uint8_t*>(nodes_ + count_);
         for (int32_t i = 0; i < count_; ++i) {
-            const OlkRegexNode& n = nodes_[i];
+            const RegexNode& n = nodes_[i];
             if (n.kind != NodeString) continue;
             if (n.data < stringArea || n.data + n.extent > objectEnd_) return fail(i, "string bytes outside the object");
         }
     }
 
     const OlkPatternState& state_;
-    const OlkRegexNode* nodes_;
+    const RegexNode* nodes_;
     int32_t count_;
     const uint8_t* objectBegin_;
     const uint8_t* objectEnd_;

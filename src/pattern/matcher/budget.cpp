@@ -82,7 +82,7 @@ uintptr_t stackFloor(uintptr_t here, uintptr_t entry) {
 
 }  // namespace
 
-bool refuseStep(OlkMatchContext* ctx, uintptr_t stackAddress) {
+bool refuseStep(MatchContext* ctx, uintptr_t stackAddress) {
     if (ctx->recursionBudget >= 0 && ctx->stackFloorKnown == 0) {
         ctx->stackFloorKnown = 1;
         ctx->stackLimit = stackFloor(stackAddress, ctx->stackEntry);
@@ -92,7 +92,7 @@ bool refuseStep(OlkMatchContext* ctx, uintptr_t stackAddress) {
     return true;
 }
 
-void beginBudget(OlkMatchContext* ctx, int32_t matchLimit, uintptr_t stackEntry) {
+void beginBudget(MatchContext* ctx, int32_t matchLimit, uintptr_t stackEntry) {
     ctx->depthGuard = matchLimit;
     ctx->recursionBudget = recursionBudgetFor(matchLimit);
     ctx->budgetRanOut = 0;

@@ -59,7 +59,7 @@ inline constexpr int32_t kUnitsPerClassCharacter = 1;
 // Holds units of the recursion budget for the lifetime of a step.
 class BudgetUnits {
 public:
-    explicit BudgetUnits(OlkMatchContext* ctx, int32_t units = kUnitsPerHandlerStep) : ctx_(ctx), units_(units) {
+    explicit BudgetUnits(MatchContext* ctx, int32_t units = kUnitsPerHandlerStep) : ctx_(ctx), units_(units) {
         ctx_->recursionBudget -= units_;
     }
     ~BudgetUnits() { ctx_->recursionBudget += units_; }
@@ -67,19 +67,19 @@ public:
     BudgetUnits& operator=(const BudgetUnits&) = delete;
 
 private:
-    OlkMatchContext* ctx_;
+    MatchContext* ctx_;
     int32_t units_;
 };
 
 // The slow half of stepRefused: settles the stack floor the first time
 // the provisional one is reached, and otherwise ends the search.
-bool refuseStep(OlkMatchContext* ctx, uintptr_t stackAddress);
+bool refuseStep(MatchContext* ctx, uintptr_t stackAddress);
 
 // Every step starts here.  A negative budget or a stack that has reached
 // its floor ends the path as Exhausted, and the search learns of it.  (The
 // work bound is checked where steps are counted: matchNodes refuses every
 // step past it, and the other steps are reached only through matchNodes.)
-[[gnu::always_inline]] inline bool stepRefused(OlkMatchContext* ctx) {
+[[gnu::always_inline]] inline bool stepRefused(MatchContext* ctx) {
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (ctx->recursionBudget >= 0 && here >= ctx->stackLimit) return false;
     return refuseStep(ctx, here);
@@ -88,7 +88,7 @@ bool refuseStep(OlkMatchContext* ctx, uintptr_t stackAddress);
 // Sets the budget of a search with this match limit: the recursion budget,
 // the depth guard, a provisional stack floor below stackEntry (the frame of
 // the search, where its use of the stack begins) and an empty work account.
-void beginBudget(OlkMatchContext* ctx, int32_t matchLimit, uintptr_t stackEntry);
+void beginBudget(MatchContext* ctx, int32_t matchLimit, uintptr_t stackEntry);
 
 // --- The work bound -------------------------------------------------------------
 
@@ -117,33 +117,33 @@ inline constexpr int64_t kSearchEnded = INT64_MIN / 2;
 
 // Resets the account: the search starts, or a match was found at
 // segmentStart and the search goes on from there.
-inline void beginWorkSegment(OlkMatchContext* ctx, const uint8_t* segmentStart) {
+inline void beginWorkSegment(MatchContext* ctx, const uint8_t* segmentStart) {
     ctx->chargedSteps = 0;
     ctx->segmentStart = segmentStart;
 }
 
 // The search's status is decided (the budget ran out, the guard fell or
 // the work bound was passed): no step runs any more.
-inline void endSearch(OlkMatchContext* ctx) {
+inline void endSearch(MatchContext* ctx) {
     ctx->budgetRanOut = 1;
     ctx->stepsBefore += ctx->attemptAllowance - ctx->stepsLeft;
     ctx->attemptAllowance = kSearchEnded;
     ctx->stepsLeft = kSearchEnded;
 }
 
-inline bool searchEnded(const OlkMatchContext* ctx) { return ctx->budgetRanOut != 0; }
+inline bool searchEnded(const MatchContext* ctx) { return ctx->budgetRanOut != 0; }
 
 // Whether the search ran out of budget, by any of the ways that is carried:
 // the attempt came back Exhausted, the depth guard fell below 0, or a step
 // was refused (the budget or the stack ran out, or the work bound was
 // passed, which ended the search).  No result of such a search is final.
-inline bool ranOutOfBudget(const OlkMatchContext* ctx, MatchOutcome outcome) {
+inline bool ranOutOfBudget(const MatchContext* ctx, MatchOutcome outcome) {
     return outcome == Exhausted || ctx->depthGuard < 0 || searchEnded(ctx);
 }
 
 // Opens an attempt over a working text that ends at textEnd: its free
 // steps, then whatever the account has left.
-inline void beginAttemptWork(OlkMatchContext* ctx, const uint8_t* textEnd) {
+inline void beginAttemptWork(MatchContext* ctx, const uint8_t* textEnd) {
     if (searchEnded(ctx)) return;
     const int64_t covered = textEnd > ctx->segmentStart ? textEnd - ctx->segmentStart : 0;
     const int64_t bound = kStepsPerLimitUnit * ctx->matchLimit + kStepsPerCoveredByte * covered;
@@ -154,10 +154,10 @@ inline void beginAttemptWork(OlkMatchContext* ctx, const uint8_t* textEnd) {
 
 // Steps the running attempt has taken (once the search has ended: the
 // steps refused since).
-inline int64_t attemptSteps(const OlkMatchContext* ctx) { return ctx->attemptAllowance - ctx->stepsLeft; }
+inline int64_t attemptSteps(const MatchContext* ctx) { return ctx->attemptAllowance - ctx->stepsLeft; }
 
 // Closes the attempt: its steps beyond the free ones go to the account.
-inline void endAttemptWork(OlkMatchContext* ctx) {
+inline void endAttemptWork(MatchContext* ctx) {
     if (searchEnded(ctx)) return;
     const int64_t used = attemptSteps(ctx);
     if (used > kFreeStepsPerAttempt) ctx->chargedSteps += used - kFreeStepsPerAttempt;
@@ -166,13 +166,13 @@ inline void endAttemptWork(OlkMatchContext* ctx) {
 }
 
 // Steps taken in the search so far, up to where it ended.
-inline int64_t searchSteps(const OlkMatchContext* ctx) { return ctx->stepsBefore + attemptSteps(ctx); }
+inline int64_t searchSteps(const MatchContext* ctx) { return ctx->stepsBefore + attemptSteps(ctx); }
 
 // Counts `rounds` loop rounds; the next matchNodes entry sees them.
-inline void countSteps(OlkMatchContext* ctx, int64_t rounds) { ctx->stepsLeft -= rounds; }
+inline void countSteps(MatchContext* ctx, int64_t rounds) { ctx->stepsLeft -= rounds; }
 
 // Takes one step; false once the attempt has none left.  One decrement and
 // its sign, on the matcher's hottest path.
-[[gnu::always_inline]] inline bool takeStep(OlkMatchContext* ctx) { return --ctx->stepsLeft >= 0; }
+[[gnu::always_inline]] inline bool takeStep(MatchContext* ctx) { return --ctx->stepsLeft >= 0; }
 
 }  // namespace olk

@@ -18,11 +18,11 @@ inline bool categoryMatches(int32_t bits, int32_t mask) {
 // Property bits a category test sees; false when the code point is beyond
 // every record and range (no category holds it).
 bool categoryBitsOf(int32_t cp, int32_t* bits) {
-    if (const OlkUnicodeBlockRange* range = findBlockRange(cp)) {
+    if (const UnicodeBlockRange* range = findBlockRange(cp)) {
         *bits = range->propertyBits;
         return true;
     }
-    if (const OlkUnicodeRecord* record = lookupCharRecord(cp)) {
+    if (const UnicodeRecord* record = lookupCharRecord(cp)) {
         *bits = record->propertyBits;
         return true;
     }
@@ -33,7 +33,7 @@ bool categoryBitsOf(int32_t cp, int32_t* bits) {
     return false;
 }
 
-bool inRangeList(int32_t cp, const OlkRegexNode* node) {
+bool inRangeList(int32_t cp, const RegexNode* node) {
     const CodeRange* ranges = rangeListRanges(*node);
     for (int32_t i = 0; i < rangeListCount(*node); ++i) {
         if (cp >= ranges[i].first && cp <= ranges[i].last) return true;
@@ -100,7 +100,7 @@ int32_t testClusterItem(ClassCharacter& ch) {
 
 // The result of one item, with its item mask already applied; `counts` is
 // false for kinds that do not belong in a class.
-int32_t testItem(ClassCharacter& ch, const OlkRegexNode& item, bool* counts) {
+int32_t testItem(ClassCharacter& ch, const RegexNode& item, bool* counts) {
     *counts = true;
     switch (item.kind) {
         case NodeChar:
@@ -146,7 +146,7 @@ ByteTest selectShorthandTest(int32_t shorthand, uint32_t options) {
     }
 }
 
-const OlkUnicodeRecord* lookupCharRecord(int32_t cp) {
+const UnicodeRecord* lookupCharRecord(int32_t cp) {
     if (cp < 0 || cp > kLastRecordCodePoint) return nullptr;
     int32_t low = 0;
     int32_t high = kCharRecordCount - 1;
@@ -163,8 +163,8 @@ const OlkUnicodeRecord* lookupCharRecord(int32_t cp) {
     return nullptr;
 }
 
-const OlkUnicodeBlockRange* findBlockRange(int32_t cp) {
-    for (const OlkUnicodeBlockRange& range : kBlockRanges) {
+const UnicodeBlockRange* findBlockRange(int32_t cp) {
+    for (const UnicodeBlockRange& range : kBlockRanges) {
         if (cp >= range.first && cp <= range.last) return &range;
     }
     return nullptr;
@@ -172,12 +172,12 @@ const OlkUnicodeBlockRange* findBlockRange(int32_t cp) {
 
 int32_t foldCodePoint(int32_t cp) {
     if (findBlockRange(cp) != nullptr) return cp;
-    const OlkUnicodeRecord* record = lookupCharRecord(cp);
+    const UnicodeRecord* record = lookupCharRecord(cp);
     return record != nullptr && record->lower != 0 ? record->lower : cp;
 }
 
 // A negated test is always the exact inverse of the plain one.
-int32_t testCodePointItem(int32_t cp, const OlkRegexNode* node, bool ignoreCase) {
+int32_t testCodePointItem(int32_t cp, const RegexNode* node, bool ignoreCase) {
     bool plain = false;
     bool negated = false;
     switch (node->kind) {
@@ -204,13 +204,13 @@ int32_t testCodePointItem(int32_t cp, const OlkRegexNode* node, bool ignoreCase)
 }
 
 int32_t testCombiningMark(int32_t cp) {
-    const OlkUnicodeRecord* record = lookupCharRecord(cp);
+    const UnicodeRecord* record = lookupCharRecord(cp);
     return passIf(record != nullptr && isMarkBits(record->propertyBits));
 }
 
 int32_t testClusterStart(int32_t cp) {
     if (findBlockRange(cp) != nullptr) return kTestPass;
-    const OlkUnicodeRecord* record = lookupCharRecord(cp);
+    const UnicodeRecord* record = lookupCharRecord(cp);
     return passIf(record != nullptr && !isMarkBits(record->propertyBits));
 }
 
@@ -221,9 +221,9 @@ int32_t clusterLength(const uint8_t* p, int32_t remaining) {
     return length + marksLength(p + length, remaining - length);
 }
 
-int32_t testClassItems(const uint8_t* position, int32_t remaining, const OlkMatchContext* ctx, int32_t classIndex,
+int32_t testClassItems(const uint8_t* position, int32_t remaining, const MatchContext* ctx, int32_t classIndex,
                        int32_t* byteCount) {
-    const OlkRegexNode* header = &ctx->nodes[classIndex];
+    const RegexNode* header = &ctx->nodes[classIndex];
     ClassCharacter ch{position, remaining, 0, 1, false, (ctx->options & kOptIgnoreCase) != 0, ctx->options};
     const int32_t decoded = utf::decodeUtf8ReportingFault(position, remaining, &ch.codePoint);
     if (decoded > 0) {

@@ -82,10 +82,10 @@ inline bool sameByteCaseBlind(uint8_t subjectByte, int32_t patternByte) {
 // --- Code points through the character table. -------------------------------
 
 // The record carrying exactly `cp` (U+0000 included), or null.
-const OlkUnicodeRecord* lookupCharRecord(int32_t cp);
+const UnicodeRecord* lookupCharRecord(int32_t cp);
 
 // The block range holding cp, or null.
-const OlkUnicodeBlockRange* findBlockRange(int32_t cp);
+const UnicodeBlockRange* findBlockRange(int32_t cp);
 
 // Simple lowercase form; code points of the block ranges and those without
 // a mapping are their own fold.
@@ -93,7 +93,7 @@ int32_t foldCodePoint(int32_t cp);
 
 // Test of one code point against a NodeCodePoint, NodeCategory,
 // NodeCodeRange or NodeRangeList node; any other kind fails.
-int32_t testCodePointItem(int32_t cp, const OlkRegexNode* node, bool ignoreCase);
+int32_t testCodePointItem(int32_t cp, const RegexNode* node, bool ignoreCase);
 
 // Test results for class items; the bool predicates for everyone else.
 int32_t testCombiningMark(int32_t cp);
@@ -109,7 +109,7 @@ int32_t clusterLength(const uint8_t* p, int32_t remaining);
 // Evaluates the NodeClass at ctx->nodes[classIndex] against the character at
 // position (remaining >= 1) under ctx->options; stores in *byteCount the
 // bytes the character takes and returns the test result.
-int32_t testClassItems(const uint8_t* position, int32_t remaining, const OlkMatchContext* ctx, int32_t classIndex,
+int32_t testClassItems(const uint8_t* position, int32_t remaining, const MatchContext* ctx, int32_t classIndex,
                        int32_t* byteCount);
 
 }  // namespace olk

@@ -39,7 +39,7 @@ struct ShorthandElement {
 
 // A NodeCodePoint: only a well-formed sequence can match.
 struct CodePointElement {
-    const OlkRegexNode* node;
+    const RegexNode* node;
     bool ignoreCase;
     int32_t operator()(const uint8_t* p, int32_t remaining) const {
         int32_t cp = 0;
@@ -52,7 +52,7 @@ struct CodePointElement {
 // NodeCategory, NodeCodeRange, NodeRangeList: a bad sequence is tested as
 // its lead byte.
 struct PropertyElement {
-    const OlkRegexNode* node;
+    const RegexNode* node;
     bool ignoreCase;
     int32_t operator()(const uint8_t* p, int32_t remaining) const {
         if (remaining < 1) return kNoElement;
@@ -87,10 +87,10 @@ struct BackRefElement {
 
 // The capture a back-reference names, as an element; an out-of-range or
 // unset slot gives a length of -1, which never matches.
-inline BackRefElement backRefElement(const OlkMatchContext* ctx, int32_t slot) {
+inline BackRefElement backRefElement(const MatchContext* ctx, int32_t slot) {
     const bool ignoreCase = (ctx->options & kOptIgnoreCase) != 0;
     if (slot < 0 || slot >= ctx->captureSlotCount) return BackRefElement{nullptr, -1, ignoreCase};
-    const OlkCaptureSlot& capture = ctx->captures[slot];
+    const CaptureSlot& capture = ctx->captures[slot];
     return BackRefElement{capture.start, capture.length, ignoreCase};
 }
 

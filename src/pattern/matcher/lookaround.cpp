@@ -15,7 +15,7 @@ struct BodyResult {
 
 // Tries the body's alternatives in order until one matches.  On a match
 // slot 0's length has grown by what the body consumed.
-BodyResult runBody(const uint8_t* start, int32_t remaining, OlkMatchContext* ctx, int32_t open, int32_t end,
+BodyResult runBody(const uint8_t* start, int32_t remaining, MatchContext* ctx, int32_t open, int32_t end,
                    const uint8_t* requiredEnd) {
     const int32_t lengthBefore = wholeMatch(ctx).length;
     const int32_t value = ctx->nodes[open].value;
@@ -42,7 +42,7 @@ BodyResult runBody(const uint8_t* start, int32_t remaining, OlkMatchContext* ctx
 
 // After a sub-program the options are those in force after the group,
 // whatever the body's alternatives set.
-void takeOptionsAfter(OlkMatchContext* ctx, int32_t end) {
+void takeOptionsAfter(MatchContext* ctx, int32_t end) {
     ctx->options = static_cast<uint32_t>(ctx->nodes[end].extent);
 }
 
@@ -80,7 +80,7 @@ const uint8_t* lookBehindStart(const uint8_t* subjectStart, const uint8_t* posit
 // look-behind's body must end at requiredEnd) and, when the assertion
 // holds, the rest of the program where the look-around stands.  Groups the
 // body set are put back when that rest fails.
-MatchOutcome lookAround(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t open, int32_t end,
+MatchOutcome lookAround(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t open, int32_t end,
                         const uint8_t* bodyStart, const uint8_t* requiredEnd) {
     const uint32_t kind = ctx->nodes[open].kind;
     const bool negative = kind == NodeNegLookAhead || kind == NodeNegLookBehind;
@@ -103,7 +103,7 @@ struct AtomicStep {
 
 }  // namespace
 
-MatchOutcome matchLookAhead(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome matchLookAhead(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
     if (stepRefused(ctx)) return Exhausted;
     BudgetUnits unit(ctx);
     const int32_t open = ctx->nodeIndex;
@@ -112,7 +112,7 @@ MatchOutcome matchLookAhead(const uint8_t* position, int32_t remaining, OlkMatch
     return lookAround(position, remaining, ctx, open, end, position, nullptr);
 }
 
-MatchOutcome matchLookBehind(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome matchLookBehind(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
     if (stepRefused(ctx)) return Exhausted;
     BudgetUnits unit(ctx);
     const int32_t open = ctx->nodeIndex;
@@ -127,14 +127,14 @@ MatchOutcome matchLookBehind(const uint8_t* position, int32_t remaining, OlkMatc
     return lookAround(position, remaining, ctx, open, end, start, position);
 }
 
-MatchOutcome matchAtomic(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+MatchOutcome matchAtomic(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                          int32_t maximum) {
     if (stepRefused(ctx)) return Exhausted;
     BudgetUnits unit(ctx);
     const int32_t open = ctx->nodeIndex;
     const int32_t end = groupEndOf(ctx, open);
     if (end < 0) return NoMatch;
-    const OlkRegexNode* repeat = repeatAt(ctx, end + 1);
+    const RegexNode* repeat = repeatAt(ctx, end + 1);
     const int32_t after = end + 1 + (repeat != nullptr && repeat->kind == NodeGreedyRepeat ? 1 : 0);
     const int32_t lengthBefore = wholeMatch(ctx).length;
 
@@ -165,7 +165,7 @@ MatchOutcome matchAtomic(const uint8_t* position, int32_t remaining, OlkMatchCon
     return continueAt(after, position, remaining, ctx);
 }
 
-MatchOutcome matchAtomicLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+MatchOutcome matchAtomicLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                              int32_t maximum) {
     if (stepRefused(ctx)) return Exhausted;
     BudgetUnits unit(ctx);

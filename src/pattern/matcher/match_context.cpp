@@ -13,7 +13,7 @@ int32_t clampedSlotCount(int32_t count) {
 
 }  // namespace
 
-void initMatchContext(OlkMatchContext* ctx, OlkPatternState* state, const uint8_t* subjectStart) {
+void initMatchContext(MatchContext* ctx, OlkPatternState* state, const uint8_t* subjectStart) {
     const PatternHeader& header = state->header;
     const int32_t nodeCount = header.nodeCount > 0 ? header.nodeCount : 0;
     ctx->nodeIndex = 0;

@@ -21,7 +21,7 @@ enum StartMode : int32_t {
     kStartAtFirstOnly = 2,
 };
 
-struct OlkMatchContext {
+struct MatchContext {
     int32_t nodeIndex;
     int32_t endIndex;
     uint32_t options;
@@ -30,9 +30,9 @@ struct OlkMatchContext {
     int32_t depthGuard;
     int32_t textFormat;
     const uint8_t* subjectStart;
-    const OlkRegexNode* nodes;
-    OlkCaptureSlot* captures;
-    OlkGroupFrame* groups;
+    const RegexNode* nodes;
+    CaptureSlot* captures;
+    GroupFrame* groups;
     int32_t recursionBudget;
 
     // Set whenever the recursion budget ran out anywhere during the search,
@@ -73,11 +73,11 @@ struct OlkMatchContext {
 // subjectStart: node index 0, the header's counts, options and format, depth
 // guard = match limit, budget = recursionBudgetFor(match limit), provisional
 // stack limit (budget.h).
-void initMatchContext(OlkMatchContext* ctx, OlkPatternState* state, const uint8_t* subjectStart);
+void initMatchContext(MatchContext* ctx, OlkPatternState* state, const uint8_t* subjectStart);
 
 // Tries start positions from `position` as startMode says; on Matched,
 // capture slot 0 holds the match and the other slots its groups.
-MatchOutcome matchAttempt(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t startMode,
+MatchOutcome matchAttempt(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t startMode,
                           int32_t firstSeparator);
 
 }  // namespace olk

@@ -37,12 +37,12 @@ bool allWordBytes(const ByteBitmap& set) {
 bool mayOccurInsideRun(const ByteBitmap& set, uint8_t b) { return b < 0x80 && set.has(b); }
 
 void planRunSkipping(const OlkPatternState& state, FilterPlan* filter) {
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     const int32_t nodeCount = state.header.nodeCount;
     if (state.header.options & kOptIgnoreCase) return;
     if (nodes[0].kind != NodeClass && nodes[0].kind != NodeShorthand) return;
     if (hasTopLevelSeparator(state)) return;
-    const OlkRegexNode* repeat = repeatOf(nodes, 0, nodeCount);
+    const RegexNode* repeat = repeatOf(nodes, 0, nodeCount);
     if (repeat == nullptr || repeat->kind != NodeGreedyRepeat || mayRepeatZeroTimes(*repeat)) return;
     const int32_t next = stepOverConstruct(nodes, 0, nodeCount);
     if (next >= nodeCount || !isLiteralNode(nodes[next]) || mayBeSkipped(nodes, next, nodeCount)) return;
@@ -52,7 +52,7 @@ void planRunSkipping(const OlkPatternState& state, FilterPlan* filter) {
 }
 
 void planWordStarts(const OlkPatternState& state, FilterPlan* filter) {
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     const int32_t nodeCount = state.header.nodeCount;
     if (nodes[0].kind != NodeAssert || nodes[0].value != 'b' || (nodeCount > 1 && isRepeatKind(nodes[1].kind)))
         return;
@@ -99,7 +99,7 @@ void planNeedle(const OlkPatternState& state, FilterPlan* filter) {
 // of minimum 0, node 3 a literal: every match holds that literal on the line
 // it starts on.
 void planLineStarts(const OlkPatternState& state, FilterPlan* filter) {
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     const int32_t nodeCount = state.header.nodeCount;
     if (hasTopLevelSeparator(state)) return;
     filter->flags |= kFilterOn | kFilterInUtf8 | kFilterLineStarts;
@@ -113,7 +113,7 @@ void planLineStarts(const OlkPatternState& state, FilterPlan* filter) {
 
 }  // namespace
 
-LiteralRole literalRole(const OlkRegexNode* nodes, int32_t node, bool ignoreCase) {
+LiteralRole literalRole(const RegexNode* nodes, int32_t node, bool ignoreCase) {
     LiteralRole role{};
     role.node = node;
     role.ignoreCase = ignoreCase ? 1 : 0;
@@ -128,7 +128,7 @@ LiteralRole literalRole(const OlkRegexNode* nodes, int32_t node, bool ignoreCase
 }
 
 LiteralRole leadingLiteralRole(const OlkPatternState& state) {
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     const int32_t nodeCount = state.header.nodeCount;
     const bool ignoreCase = (state.header.options & kOptIgnoreCase) != 0;
     const bool leads = nodeCount >= 1 && isLiteralNode(nodes[0]) && !hasTopLevelSeparator(state) &&
@@ -141,7 +141,7 @@ void planStartFilter(const OlkPatternState& state, int32_t startMode, const Lite
     filter->runLiteralNode = kNoNode;
     filter->line.node = kNoNode;
     filter->needleNode = kNoNode;
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     const int32_t nodeCount = state.header.nodeCount;
     if (startMode != kStartEverywhere || nodeCount < 1) return;
     if (nodes[0].kind == NodeAssert && nodes[0].value == kAssertLeadingWildcard) return planLineStarts(state, filter);

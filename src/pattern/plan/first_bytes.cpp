@@ -20,8 +20,8 @@ struct Walk {
 };
 
 struct FirstSetBuilder {
-    const OlkRegexNode* nodes;
-    OlkMatchContext ctx;  // nodes and options for the class test
+    const RegexNode* nodes;
+    MatchContext ctx;  // nodes and options for the class test
     ByteBitmap* set;
 
     void addLiteralByte(uint8_t value, uint32_t options) {
@@ -54,7 +54,7 @@ struct FirstSetBuilder {
     // ASCII is one character and a byte 0x80..0xBF is read alone (a property
     // test sees it as that code point, a code-point literal never matches
     // it), so those tests are exact; longer sequences are always admitted.
-    void addCodePointTest(const OlkRegexNode& node, uint32_t options) {
+    void addCodePointTest(const RegexNode& node, uint32_t options) {
         const bool ignoreCase = (options & kOptIgnoreCase) != 0;
         const int lastTested = node.kind == NodeCodePoint ? 0x7F : 0xBF;
         for (int b = 0; b < 256; ++b)
@@ -78,7 +78,7 @@ struct FirstSetBuilder {
     // One construct at i: Determined when it must consume, Nullable when it
     // may match empty (its bytes are added either way).
     Walk construct(int32_t i, int32_t end, uint32_t options, int32_t cost) {
-        const OlkRegexNode& node = nodes[i];
+        const RegexNode& node = nodes[i];
         Walk own{Lead::Determined, kStepsPerLeadingConstruct};
         switch (node.kind) {
             case NodeChar: addLiteralByte(static_cast<uint8_t>(node.value), options); break;
@@ -133,9 +133,9 @@ struct FirstSetBuilder {
 
 }  // namespace
 
-bool findFirstBytes(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options, FirstBytes* out) {
+bool findFirstBytes(const RegexNode* nodes, int32_t nodeCount, uint32_t options, FirstBytes* out) {
     *out = FirstBytes{};
-    FirstSetBuilder builder{nodes, OlkMatchContext{}, &out->set};
+    FirstSetBuilder builder{nodes, MatchContext{}, &out->set};
     builder.ctx.nodes = nodes;
     builder.ctx.nodeCount = nodeCount;
     builder.ctx.endIndex = nodeCount;

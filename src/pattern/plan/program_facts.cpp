@@ -11,7 +11,7 @@ namespace {
 // required literal: a look-ahead reads it, "$" and "\Z" would succeed at an
 // artificial end, and an atomic group that kept a longer piece of the full
 // text can make a match that the shorter text allows fail.
-bool dependsOnTextAfterTheCut(const OlkRegexNode& node) {
+bool dependsOnTextAfterTheCut(const RegexNode& node) {
     if (node.kind == NodeLookAhead || node.kind == NodeNegLookAhead || node.kind == NodeAtomic) return true;
     return node.kind == NodeAssert && (node.value == '$' || node.value == 'Z');
 }
@@ -24,19 +24,19 @@ int32_t startModeOfAssertion(int32_t assertion, uint32_t options) {
 
 }  // namespace
 
-bool requiredLiteralCutIsSafe(const OlkRegexNode* nodes, int32_t nodeCount) {
+bool requiredLiteralCutIsSafe(const RegexNode* nodes, int32_t nodeCount) {
     for (int32_t i = 0; i < nodeCount; ++i)
         if (dependsOnTextAfterTheCut(nodes[i])) return false;
     return true;
 }
 
-bool literalMayStartAnywhere(const OlkRegexNode& literal, int32_t textFormat) {
+bool literalMayStartAnywhere(const RegexNode& literal, int32_t textFormat) {
     if (textFormat != kTextFormatUtf8) return true;
     const uint8_t first = firstLiteralByte(literal);
     return !utf::isContinuationByte(first);
 }
 
-Anchoring anchoringOf(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options) {
+Anchoring anchoringOf(const RegexNode* nodes, int32_t nodeCount, uint32_t options) {
     Anchoring anchoring{kStartEverywhere, 0};
     if (nodeCount < 1 || nodes[0].kind != NodeAssert) return anchoring;
     anchoring.firstSeparator = firstTopLevelSeparator(nodes, nodeCount);

@@ -62,7 +62,7 @@ bool then(const Approach& a, const Approach& b, Approach* out) {
 }
 
 struct RequiredByteFinder {
-    const OlkRegexNode* nodes;
+    const RegexNode* nodes;
     uint32_t options;
     bool unboundedRepeat;  // a repeat of one character may have no bound
 
@@ -71,7 +71,7 @@ struct RequiredByteFinder {
     // or a literal, shorthand, class or assertion of one fixed byte width
     // (the leading-wildcard marker starts the line-start plan instead).
     bool elementWidth(int32_t i, Approach* w, int depth) const {
-        const OlkRegexNode& node = nodes[i];
+        const RegexNode& node = nodes[i];
         switch (node.kind) {
             case NodeGroup:
             case NodeCapture: return depth < kMaxGroupNesting && groupWidth(i, w, depth + 1);
@@ -108,7 +108,7 @@ struct RequiredByteFinder {
     // iterations multiply the ways of its body.
     bool constructWidth(int32_t i, int32_t end, Approach* w, int depth) const {
         if (!elementWidth(i, w, depth)) return false;
-        const OlkRegexNode* repeat = repeatOf(nodes, i, end);
+        const RegexNode* repeat = repeatOf(nodes, i, end);
         if (repeat == nullptr) return w->bytes.most <= kWidthLimit * kWidthLimit;
         const int64_t least = repeatMinimum(*repeat);
         const int64_t most = repeatMaximum(*repeat);
@@ -177,7 +177,7 @@ struct RequiredByteFinder {
     bool find(int32_t start, int32_t end, Approach offset, RequiredByte* out, int depth) const {
         for (const Construct c : Constructs(nodes, start, end)) {
             const int32_t i = c.index;
-            const OlkRegexNode& node = nodes[i];
+            const RegexNode& node = nodes[i];
             const bool mandatory = !mayBeSkipped(nodes, i, end);
             if (isLiteralNode(node) && mandatory && !(options & kOptIgnoreCase)) {
                 found(i, offset, out);
@@ -195,7 +195,7 @@ struct RequiredByteFinder {
     }
 };
 
-bool findLiteral(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options, bool unboundedRepeat,
+bool findLiteral(const RegexNode* nodes, int32_t nodeCount, uint32_t options, bool unboundedRepeat,
                  RequiredByte* out) {
     *out = RequiredByte{};
     if (hasTopLevelAlternatives(nodes, nodeCount)) return false;
@@ -205,11 +205,11 @@ bool findLiteral(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options,
 
 }  // namespace
 
-bool findRequiredByte(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options, RequiredByte* out) {
+bool findRequiredByte(const RegexNode* nodes, int32_t nodeCount, uint32_t options, RequiredByte* out) {
     return findLiteral(nodes, nodeCount, options, false, out);
 }
 
-bool findNeedle(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options, RequiredByte* out) {
+bool findNeedle(const RegexNode* nodes, int32_t nodeCount, uint32_t options, RequiredByte* out) {
     return findLiteral(nodes, nodeCount, options, true, out) && out->maxOffset == kUnboundedOffset;
 }
 

@@ -7,7 +7,7 @@
 namespace olk {
 namespace {
 
-kernels::LiteralView viewOf(const OlkRegexNode& node) {
+kernels::LiteralView viewOf(const RegexNode& node) {
     LiteralBytes literal;
     literalBytes(node, &literal);
     return kernels::LiteralView{literal.bytes, literal.length};
@@ -16,7 +16,7 @@ kernels::LiteralView viewOf(const OlkRegexNode& node) {
 }  // namespace
 
 bool planScreen(const OlkPatternState& state, ScreenPlan* screen) {
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     const int32_t nodeCount = state.header.nodeCount;
     const uint32_t options = static_cast<uint32_t>(state.header.options);
     if (!hasTopLevelAlternatives(nodes, nodeCount)) return false;

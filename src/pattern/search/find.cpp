@@ -21,10 +21,10 @@ struct SearchRun {
     int32_t length;
     StartFilter filter;
     bool contextReady;
-    OlkMatchContext ctx;  // set up when the matcher first runs: many searches end before
+    MatchContext ctx;  // set up when the matcher first runs: many searches end before
 };
 
-OlkMatchContext* context(SearchRun& run) {
+MatchContext* context(SearchRun& run) {
     if (!run.contextReady) {
         initMatchContext(&run.ctx, run.state, run.subject);
         run.contextReady = true;
@@ -56,9 +56,9 @@ MatchOutcome attempt(SearchRun& run, const uint8_t* position, int32_t remaining)
     return NoMatch;
 }
 
-int32_t copySlots(const OlkCaptureSlot* slots, int32_t first, int32_t count, OlkMatchSpan* spans) {
+int32_t copySlots(const CaptureSlot* slots, int32_t first, int32_t count, OlkMatchSpan* spans) {
     for (int32_t i = 0; i < count; ++i) {
-        const OlkCaptureSlot& slot = slots[first + i];
+        const CaptureSlot& slot = slots[first + i];
         spans[i] = slot.length < 0 ? OlkMatchSpan{nullptr, -1} : OlkMatchSpan{slot.start, slot.length};
     }
     return count;
@@ -96,7 +96,7 @@ struct GlobalCollector {
     int32_t firstSlot;
     int32_t perMatch;
 
-    void take(const OlkCaptureSlot* slots) {
+    void take(const CaptureSlot* slots) {
         written += copySlots(slots, firstSlot, smaller(perMatch, capacity - written), spans + written);
     }
 };
@@ -112,7 +112,7 @@ GlobalCollector collectorFor(int32_t slotCount, GlobalSpans perMatch, OlkMatchSp
 // cut after one character would let "$", "\b" or a look-ahead succeed at its
 // artificial end and would hide a longer match starting at s.
 MatchOutcome tryNonEmptyAt(SearchRun& run, const uint8_t* s, int32_t remaining) {
-    OlkMatchContext* ctx = context(run);
+    MatchContext* ctx = context(run);
     ctx->requireNonEmpty = 1;
     const MatchOutcome outcome = matchAttempt(s, remaining, ctx, kStartAtFirstOnly, run.plan.core->firstSeparator);
     ctx->requireNonEmpty = 0;
@@ -128,7 +128,7 @@ int32_t advancePastEmptyMatch(SearchRun& run, GlobalCollector& collector, const 
     const MatchOutcome retry = tryNonEmptyAt(run, s, remaining);
     if (ranOutOfBudget(run, retry)) return -1;
     if (retry != Matched) return step;
-    const OlkCaptureSlot* slots = run.state->captures();
+    const CaptureSlot* slots = run.state->captures();
     collector.take(slots);
     // The search goes on after this match, but never inside the character at s.
     return slots[0].length > step ? slots[0].length : step;
@@ -136,7 +136,7 @@ int32_t advancePastEmptyMatch(SearchRun& run, GlobalCollector& collector, const 
 
 OlkResult globalSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans, GlobalSpans perMatch) {
     GlobalCollector collector = collectorFor(run.state->header.captureSlotCount, perMatch, spans, *numSpans);
-    const OlkCaptureSlot* slots = run.state->captures();
+    const CaptureSlot* slots = run.state->captures();
     while (run.length >= 0 && collector.written < collector.capacity) {
         const MatchOutcome outcome = attempt(run, run.start, run.length);
         if (ranOutOfBudget(run, outcome)) return olkResultMatchLimit;

@@ -39,7 +39,7 @@ bool appendGroup(Destination& dst, const MatchGroups& match, int32_t group) {
 
 bool appendExpansion(Destination& dst, const OlkReplaceFormat* fmt, const MatchGroups& match) {
     for (int32_t i = 0; i < fmt->count; ++i) {
-        const OlkFormatItem& item = fmt->items[i];
+        const FormatItem& item = fmt->items[i];
         const bool fits = item.kind == FormatText ? dst.append(item.data, item.value) : appendGroup(dst, match, item.value);
         if (!fits) return false;
     }

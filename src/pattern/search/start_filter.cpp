@@ -181,7 +181,7 @@ bool filterRulesOutEmptyText(const PlanView& plan, int32_t recursionBudget, int3
 void startFilterFor(const OlkPatternState& state, const PlanView& plan, const uint8_t* subjectStart,
                     const uint8_t* textStart, StartFilter* filter) {
     const int32_t budget = recursionBudgetFor(state.header.matchLimit);
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     // Only what the plan's flags name is set; the rest is never read.
     filter->plan = nullptr;
     if (plan.body == nullptr || budget < kBudgetMargin) return;
