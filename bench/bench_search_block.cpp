@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "block.h"
+#include "block/block.h"
 #include "olkch.h"
 
 namespace {

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint64_t kFeatureSse42 = 0x80;
-
 bool cpuHasSse42() {
     unsigned eax, ebx, ecx, edx;
     if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
@@ -102,7 +100,7 @@ int32_t largestCache() {
 extern "C" {
 
 OLKCORE_API int32_t ownGetFeature(uint64_t mask) {
-    if (mask == 0 || (mask & ~kFeatureSse42) != 0) return 0;  // only SSE4.2 is known
+    if (mask == 0 || (mask & ~OLKCORE_FEATURE_SSE42) != 0) return 0;  // only SSE4.2 is known
     return sse42Present();
 }
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "../tests/pattern/program_layout_check.h"
 #include "exports.h"
+#include "pattern/inspect/program_check.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t errorOffset = -1;
     const OlkResult status = olk::olksRegExpInit(pattern.c_str(), options.c_str(), state, &errorOffset);
     if (status == olkResultOk) {
-        const std::string problem = olktest::checkProgramLayout(*state, static_cast<size_t>(objectSize));
+        const std::string problem = olk::checkProgramLayout(*state, static_cast<size_t>(objectSize));
         if (!problem.empty()) {
             std::fprintf(stderr, "layout: %s\n", problem.c_str());
             abort();

@@ -37,7 +37,7 @@ int32_t valueOf(uint8_t b) {
 // One search: every step gives its budget back, and a match reports spans
 // inside the subject.
 void searchOnce(OlkPatternState* state, const std::vector<uint8_t>& subject, int32_t startMode) {
-    olk::OlkMatchContext ctx;
+    olk::MatchContext ctx;
     olk::initMatchContext(&ctx, state, subject.data());
     const int32_t budget = ctx.recursionBudget;
     const olk::MatchOutcome outcome =
@@ -45,7 +45,7 @@ void searchOnce(OlkPatternState* state, const std::vector<uint8_t>& subject, int
     if (ctx.recursionBudget != budget) __builtin_trap();
     if (outcome != olk::Matched) return;
     for (int32_t slot = 0; slot < ctx.captureSlotCount; ++slot) {
-        const olk::OlkCaptureSlot& c = state->captures()[slot];
+        const olk::CaptureSlot& c = state->captures()[slot];
         if (c.length < 0) continue;
         const auto offset = c.start - subject.data();
         if (offset < 0 || offset + c.length > static_cast<ptrdiff_t>(subject.size())) __builtin_trap();
@@ -67,10 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     header.captureSlotCount = 1 + data[1] % 5;
     header.matchLimit = data[2] * 16;
     header.textFormat = (data[1] >> 3) & 1;
-    olk::OlkRegexNode* nodes = state->nodes();
+    olk::RegexNode* nodes = state->nodes();
     for (size_t i = 0; i < nodeCount; ++i) {
         const uint8_t* n = data + kHeaderBytes + i * kNodeBytes;
-        nodes[i] = olk::OlkRegexNode{kindOf(n[0]), valueOf(n[1]), valueOf(n[2]), valueOf(n[3]), nullptr};
+        nodes[i] = olk::RegexNode{kindOf(n[0]), valueOf(n[1]), valueOf(n[2]), valueOf(n[3]), nullptr};
         // Pointer operands are the compiler's to give; without one a list is empty.
         if (nodes[i].kind == olk::NodeRangeList) nodes[i].extra = 0;
     }

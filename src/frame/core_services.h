@@ -4,16 +4,12 @@
 #include <atomic>
 #include <cstdint>
 
-extern "C" {
-// Non-zero when the processor has every feature in mask.  The library asks
-// only for kFeatureSse42 (the packed string-compare instructions).
-int32_t ownGetFeature(uint64_t mask);
-// Stores the size in bytes of the largest cache; 0 on success.
-int32_t olkGetMaxCacheSizeB(int32_t* size);
-}
+#include "olkcore.h"
 
 namespace olk {
-inline constexpr uint64_t kFeatureSse42 = 0x80;
+// The one feature the library asks for: the packed string-compare
+// instructions.
+inline constexpr uint64_t kFeatureSse42 = OLKCORE_FEATURE_SSE42;
 
 namespace core_detail {
 inline constexpr int32_t kNotAsked = -1;

@@ -9,31 +9,6 @@
 namespace olk::kernels::avx2 {
 namespace {
 
-// Forward pieces by the bits of len, largest first (len below 2 * Largest).
-template <size_t Largest>
-inline void copyForwardByBits(const uint8_t* src, uint8_t* dst, size_t len) {
-    if constexpr (Largest >= 1) {
-        if (len & Largest) {
-            copyPiece<Largest>(src, dst);
-            src += Largest;
-            dst += Largest;
-        }
-        copyForwardByBits<Largest / 2>(src, dst, len);
-    }
-}
-
-// The same pieces taken from the end of the range towards its start.
-template <size_t Largest>
-inline void copyBackwardByBits(const uint8_t* src, uint8_t* dst, size_t len) {
-    if constexpr (Largest >= 1) {
-        if (len & Largest) {
-            len -= Largest;
-            copyPiece<Largest>(src + len, dst + len);
-        }
-        copyBackwardByBits<Largest / 2>(src, dst, len);
-    }
-}
-
 void copy256Blocks(const uint8_t* src, uint8_t* dst, size_t blocks, bool srcAligned) {
     for (; blocks > 0; --blocks, src += 256, dst += 256) {
         for (size_t i = 0; i < 256; i += 32)

@@ -1,4 +1,4 @@
-// Byte-moving loops of the block engine.  The engine in frame/block.cpp
+// Byte-moving loops of the block engine.  The engine in block/block.cpp
 // picks one of these by length, alignment and cache size; here only bytes
 // are moved.
 #pragma once

@@ -10,31 +10,6 @@
 namespace olk::kernels {
 namespace {
 
-// Forward pieces by the bits of len, largest first (len below 2 * Largest).
-template <size_t Largest>
-inline void copyForwardByBits(const uint8_t* src, uint8_t* dst, size_t len) {
-    if constexpr (Largest >= 1) {
-        if (len & Largest) {
-            copyPiece<Largest>(src, dst);
-            src += Largest;
-            dst += Largest;
-        }
-        copyForwardByBits<Largest / 2>(src, dst, len);
-    }
-}
-
-// The same pieces taken from the end of the range towards its start.
-template <size_t Largest>
-inline void copyBackwardByBits(const uint8_t* src, uint8_t* dst, size_t len) {
-    if constexpr (Largest >= 1) {
-        if (len & Largest) {
-            len -= Largest;
-            copyPiece<Largest>(src + len, dst + len);
-        }
-        copyBackwardByBits<Largest / 2>(src, dst, len);
-    }
-}
-
 // Repeated string move of count elements of Width bytes, forward.  The asm
 // steps over the red zone before pushing the flags, clears the direction
 // flag for the move and restores the caller's flags afterwards.

@@ -15,6 +15,7 @@
 #include "kernels/byte_range_sse.h"
 #include "kernels/dispatch.h"
 #include "kernels/short_scan.h"
+#include "kernels/vector_io.h"
 
 namespace olk::kernels {
 
@@ -50,6 +51,24 @@ inline void mapShort(const uint8_t* src, uint8_t* dst, int32_t len, const MapLan
     } else {
         for (uint32_t i = 0; i < n; ++i) dst[i] = mapByte(src[i]);
     }
+}
+
+// Maps bytes [pos, n) (at least Width of them) with vectors of Width bytes,
+// two per round, then one, the last one ending at the end: it maps again
+// bytes that are already mapped, which changes nothing.
+template <size_t Width, class MapLanes>
+inline void mapToEnd(const uint8_t* src, uint8_t* dst, size_t pos, size_t n, const MapLanes& map) {
+    using Vector = VectorOf<Width>;
+    for (; n - pos > 2 * Width; pos += 2 * Width) {
+        const auto low = map(Vector::load(src + pos)), high = map(Vector::load(src + pos + Width));
+        Vector::store(dst + pos, low);
+        Vector::store(dst + pos + Width, high);
+    }
+    if (n - pos > Width) {
+        Vector::store(dst + pos, map(Vector::load(src + pos)));
+        pos += Width;
+    }
+    Vector::store(dst + n - Width, map(Vector::load(src + n - Width)));
 }
 
 // dst[i] = shifted src[i].

@@ -26,25 +26,14 @@ void mapUpTo256(const uint8_t* src, uint8_t* dst, size_t n, const MapLanes& map)
 }
 
 // Beyond: a first vector, then 32-byte vectors from the destination's next
-// 32-byte boundary, two per round, the last one ending at the end; the
-// first and the last map again bytes that are already mapped, which
-// changes nothing.
+// 32-byte boundary; the first maps again bytes that are already mapped,
+// which changes nothing.
 template <class MapLanes>
 void mapLong(const uint8_t* src, uint8_t* dst, int32_t len, const MapLanes& map) {
     const size_t n = static_cast<size_t>(len);
     if (n <= 256) return mapUpTo256(src, dst, n, map);
     store32(dst, map(load32(src)));
-    size_t pos = 32 - (addr(dst) & 31);
-    for (; n - pos > 64; pos += 64) {
-        const __m256i low = map(load32(src + pos)), high = map(load32(src + pos + 32));
-        store32(dst + pos, low);
-        store32(dst + pos + 32, high);
-    }
-    if (n - pos > 32) {
-        store32(dst + pos, map(load32(src + pos)));
-        pos += 32;
-    }
-    store32(dst + n - 32, map(load32(src + n - 32)));
+    mapToEnd<32>(src, dst, 32 - (addr(dst) & 31), n, map);
 }
 
 }  // namespace

@@ -7,22 +7,10 @@
 namespace olk::kernels::portable {
 namespace {
 
-// 16-byte vectors, the last one ending at the end (it maps again bytes that
-// are already mapped, which changes nothing).
+// 16-byte vectors from the start.
 template <class MapLanes>
 void mapLong(const uint8_t* src, uint8_t* dst, int32_t len, const MapLanes& map) {
-    const size_t n = static_cast<size_t>(len);
-    size_t pos = 0;
-    for (; n - pos > 32; pos += 32) {
-        const __m128i low = map(load16(src + pos)), high = map(load16(src + pos + 16));
-        store16(dst + pos, low);
-        store16(dst + pos + 16, high);
-    }
-    if (n - pos > 16) {
-        store16(dst + pos, map(load16(src + pos)));
-        pos += 16;
-    }
-    store16(dst + n - 16, map(load16(src + n - 16)));
+    mapToEnd<16>(src, dst, 0, static_cast<size_t>(len), map);
 }
 
 }  // namespace

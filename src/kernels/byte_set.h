@@ -15,9 +15,14 @@
 
 namespace olk::kernels {
 
+// Sets of up to this many values are searched by plain compares, one per
+// value, instead of the table's shuffles (the design value of the kernel,
+// kept since; bench_set_trim times both sides).
 inline constexpr int kFewMembersMax = 3;
 // findFirstOfBytes / findLastOfBytes take lists of up to this many bytes
-// for sources of up to kListSourceMax bytes.
+// for sources of up to kListSourceMax bytes: such short searches compare
+// the listed bytes directly instead of preparing a table (the design values
+// of the short path; byte_set_test covers both sides).
 inline constexpr int32_t kListMax = 8;
 inline constexpr int32_t kListSourceMax = 64;
 

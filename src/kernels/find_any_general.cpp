@@ -7,6 +7,10 @@
 namespace olk::kernels {
 namespace {
 
+// The general path's design values: sources shorter than one vector are
+// walked byte by byte against the set list, sets of this many bytes or more
+// go through the membership table, smaller ones through one broadcast
+// compare per set byte.
 constexpr int32_t kShortSource = 16;
 constexpr int32_t kTableSetMin = 10;
 constexpr int kBroadcastMax = kTableSetMin - 1;

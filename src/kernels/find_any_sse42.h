@@ -6,6 +6,7 @@
 
 namespace olk::kernels {
 
+// The largest set the kernels take: five chunks, the widest kernel built.
 inline constexpr int32_t kPackedFindSetMax = 80;
 
 // Index of the first (findAnyPacked) or last (findRevAnyPacked) byte of

@@ -253,7 +253,9 @@ int32_t lastInSteps(const uint8_t* src, size_t end, const BackwardVerifier& veri
     return -1;
 }
 
-// From these numbers of start positions on, the searches filter aligned blocks.
+// From these numbers of start positions on, the searches filter aligned
+// blocks; fewer are tried one by one (the search's design value, kept since;
+// find_test checks both sides).
 constexpr size_t kForwardFilterFrom = 63;
 constexpr size_t kBackwardFilterFrom = 63;
 

@@ -15,6 +15,7 @@
 
 namespace olk::kernels {
 
+// Two overlapping 32-byte halves, as four 16-byte pieces, cover 64 bytes.
 inline constexpr int32_t kShortCopyMax = 64;
 
 inline namespace OLK_TARGET_NAMESPACE {

@@ -14,6 +14,7 @@
 
 namespace olk::kernels {
 
+// A mask of one bit a byte fits a 64-bit word.
 inline constexpr int32_t kShortScanMax = 64;
 
 inline namespace OLK_TARGET_NAMESPACE {

@@ -7,7 +7,9 @@
 namespace olk::kernels {
 
 // Sets of at least this many bytes are walked in 16-byte chunks, smaller
-// ones of more than 16 bytes in 8-byte chunks.
+// ones of more than 16 bytes in 8-byte chunks: the kernel's design values,
+// one for trimming the start and one for the end and both ends, kept since
+// (trim_test covers both sides of each).
 inline constexpr int32_t kStartTrimWideChunksFrom = 57;
 inline constexpr int32_t kBothEndsTrimWideChunksFrom = 132;
 

@@ -29,6 +29,23 @@ inline __m128i load16Aligned(const uint8_t* p) { return _mm_load_si128(reinterpr
 inline void store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 inline void store16Aligned(uint8_t* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
 
+// The vector of Width bytes (16, or 32 in files compiled for AVX2), for
+// loops written once for both widths.
+template <size_t Width>
+struct VectorOf;
+template <>
+struct VectorOf<16> {
+    static __m128i load(const uint8_t* p) { return load16(p); }
+    static void store(uint8_t* p, __m128i v) { store16(p, v); }
+};
+#if defined(__AVX2__)
+template <>
+struct VectorOf<32> {
+    static __m256i load(const uint8_t* p) { return load32(p); }
+    static void store(uint8_t* p, __m256i v) { store32(p, v); }
+};
+#endif
+
 inline __m128i load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 inline void store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 
@@ -68,6 +85,31 @@ inline void copyPiece(const uint8_t* src, uint8_t* dst) {
         uint8_t piece[N];
         std::memcpy(piece, src, N);
         std::memcpy(dst, piece, N);
+    }
+}
+
+// Forward pieces by the bits of len, largest first (len below 2 * Largest).
+template <size_t Largest>
+inline void copyForwardByBits(const uint8_t* src, uint8_t* dst, size_t len) {
+    if constexpr (Largest >= 1) {
+        if (len & Largest) {
+            copyPiece<Largest>(src, dst);
+            src += Largest;
+            dst += Largest;
+        }
+        copyForwardByBits<Largest / 2>(src, dst, len);
+    }
+}
+
+// The same pieces taken from the end of the range towards its start.
+template <size_t Largest>
+inline void copyBackwardByBits(const uint8_t* src, uint8_t* dst, size_t len) {
+    if constexpr (Largest >= 1) {
+        if (len & Largest) {
+            len -= Largest;
+            copyPiece<Largest>(src + len, dst + len);
+        }
+        copyBackwardByBits<Largest / 2>(src, dst, len);
     }
 }
 

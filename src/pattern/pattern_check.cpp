@@ -6,11 +6,9 @@ namespace {
 // Nodes in the node area of the largest object whose size, 24 x L + 48056
 // for a pattern of L bytes, a signed 32-bit size can describe: L + 1.
 constexpr int64_t kLargestNodeCount =
-    (int64_t{INT32_MAX} - OLK_PATTERN_STATE_SIZE(0)) / static_cast<int64_t>(sizeof(OlkRegexNode)) + 1;
+    (int64_t{INT32_MAX} - OLK_PATTERN_STATE_SIZE(0)) / static_cast<int64_t>(sizeof(RegexNode)) + 1;
 
 bool within(int32_t value, int64_t lowest, int64_t highest) { return value >= lowest && value <= highest; }
-
-bool isLiteralKind(uint32_t kind) { return kind == NodeChar || kind == NodeString; }
 
 }  // namespace
 

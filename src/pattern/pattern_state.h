@@ -37,7 +37,7 @@ struct PatternHeader {
 };
 
 // Run-time records written by the matcher during a search.
-struct OlkGroupFrame {
+struct GroupFrame {
     int32_t minRemaining;
     int32_t maxRemaining;
     int32_t openIndex;
@@ -48,20 +48,20 @@ struct OlkGroupFrame {
     int32_t lastIterationLength;
 };
 
-struct OlkCaptureSlot {
+struct CaptureSlot {
     const uint8_t* start;
     int32_t length;
     int32_t reserved;
 };
 
 static_assert(sizeof(PatternHeader) == 32);
-static_assert(sizeof(OlkGroupFrame) == 32);
-static_assert(sizeof(OlkCaptureSlot) == 16);
+static_assert(sizeof(GroupFrame) == 32);
+static_assert(sizeof(CaptureSlot) == 16);
 
 inline constexpr size_t kGroupTableOffset = sizeof(PatternHeader);
-inline constexpr size_t kCaptureArrayOffset = kGroupTableOffset + kMaxGroups * sizeof(OlkGroupFrame);
-inline constexpr size_t kNodeAreaOffset = kCaptureArrayOffset + kMaxGroups * sizeof(OlkCaptureSlot);
-static_assert(kNodeAreaOffset + sizeof(OlkRegexNode) == OLK_PATTERN_STATE_SIZE(0),
+inline constexpr size_t kCaptureArrayOffset = kGroupTableOffset + kMaxGroups * sizeof(GroupFrame);
+inline constexpr size_t kNodeAreaOffset = kCaptureArrayOffset + kMaxGroups * sizeof(CaptureSlot);
+static_assert(kNodeAreaOffset + sizeof(RegexNode) == OLK_PATTERN_STATE_SIZE(0),
               "size formula: fixed areas plus one node per pattern byte plus one");
 
 inline int32_t patternStateSize(int32_t patternLength) { return OLK_PATTERN_STATE_SIZE(patternLength); }
@@ -72,13 +72,13 @@ inline int32_t patternStateSize(int32_t patternLength) { return OLK_PATTERN_STAT
 struct OlkPatternState {
     olk::PatternHeader header;
 
-    olk::OlkGroupFrame* groups() { return reinterpret_cast<olk::OlkGroupFrame*>(bytes() + olk::kGroupTableOffset); }
-    olk::OlkCaptureSlot* captures() {
-        return reinterpret_cast<olk::OlkCaptureSlot*>(bytes() + olk::kCaptureArrayOffset);
+    olk::GroupFrame* groups() { return reinterpret_cast<olk::GroupFrame*>(bytes() + olk::kGroupTableOffset); }
+    olk::CaptureSlot* captures() {
+        return reinterpret_cast<olk::CaptureSlot*>(bytes() + olk::kCaptureArrayOffset);
     }
-    olk::OlkRegexNode* nodes() { return reinterpret_cast<olk::OlkRegexNode*>(bytes() + olk::kNodeAreaOffset); }
-    const olk::OlkRegexNode* nodes() const {
-        return reinterpret_cast<const olk::OlkRegexNode*>(reinterpret_cast<const uint8_t*>(this) +
+    olk::RegexNode* nodes() { return reinterpret_cast<olk::RegexNode*>(bytes() + olk::kNodeAreaOffset); }
+    const olk::RegexNode* nodes() const {
+        return reinterpret_cast<const olk::RegexNode*>(reinterpret_cast<const uint8_t*>(this) +
                                                           olk::kNodeAreaOffset);
     }
 

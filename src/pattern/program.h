@@ -1,55 +1,210 @@
 // The node program: the format the compiler writes and the matcher runs.
-// Compiler, matcher and search include this one definition.
+// Compiler, matcher, search plan, search and the inspection tools include
+// this one definition.
+//
+// A program is a flat array of 24-byte records read left to right.  Every
+// construct occupies a contiguous run of nodes:
+//   - an atom (a Consuming or ZeroWidth kind, or a separator) is one node;
+//   - a class is a NodeClass header followed by `extent` item nodes;
+//   - a group is its opening node at i, `extent` body nodes, and the
+//     NodeGroupEnd that carries the opening node's `value` at i + extent + 1;
+//     the alternatives of the body are separated by NodeAlternate nodes that
+//     carry that `value` too, and count among the body nodes;
+//   - a repeat node stands right behind the construct it repeats, and only
+//     there (never behind a NodeString, separator or NodeSetOptions);
+//   - top-level alternatives are separated by NodeAlternate nodes of value 0.
+// node_kinds.def says what every field holds for every kind; the accessors
+// below name the fields by what they hold.
 #pragma once
 
 #include <cstdint>
 
+#include "unicode/code_range.h"
+
 namespace olk {
 
-enum NodeKind : uint32_t {
-    NodeChar = 0x10000000,
-    NodeString = 0x10000001,
-    NodeBackRef = 0x10000002,
-    NodeClass = 0x10000003,
-    NodeShorthand = 0x10000004,
-    NodeAssert = 0x10000005,
-    NodeAlternate = 0x10000006,
-    NodeRange = 0x10000007,
-    NodeLazyRepeat = 0x10000008,
-    NodeGreedyRepeat = 0x10000009,
-    NodeLookBehind = 0x1000000A,
-    NodeNegLookBehind = 0x1000000B,
-    NodeLookAhead = 0x1000000C,
-    NodeNegLookAhead = 0x1000000D,
-    NodeOptionGroup = 0x1000000E,
-    NodeConditional = 0x1000000F,
-    NodeCapture = 0x10000010,
-    NodeGroup = 0x10000011,
-    NodeAtomic = 0x10000012,
-    NodeGroupEnd = 0x10000013,
-    NodeSetOptions = 0x10000014,
-    NodeAnyByte = 0x10000015,
-    NodeCodePoint = 0x10000016,
-    NodeCategory = 0x10000017,
-    NodeCodeRange = 0x10000018,
-    NodeRangeList = 0x10000019,
-    NodeCluster = 0x1000001A,
+// Where a kind stands in a program.
+enum class NodeRole : uint8_t {
+    Consuming,    // one element of the text (an atom)
+    ZeroWidth,    // a test or a setting that consumes nothing
+    Separator,    // NodeAlternate: ends one alternative, begins the next
+    ClassHeader,  // NodeClass: the items follow it
+    ClassItem,    // stands only among a class's items
+    Repeat,       // stands only right behind the construct it repeats
+    Group,        // opens a group that uses the group table (value g)
+    SubProgram,   // opens a body run as a sub-program (value -g)
+    GroupEnd,     // closes the group whose opening node carries its value
 };
 
-inline constexpr uint32_t kFirstNodeKind = NodeChar;
-inline constexpr uint32_t kLastNodeKind = NodeCluster;
-inline constexpr int kNodeKindCount = kLastNodeKind - kFirstNodeKind + 1;
+// Further properties of a kind (bits).
+enum NodeTrait : uint32_t {
+    None = 0,
+    Literal = 1u << 0,       // its bytes are the text it matches (NodeChar, NodeString)
+    Item = 1u << 1,          // may stand among a class's items
+    OneCharacter = 1u << 2,  // a consuming atom whose element is exactly one character
+    Unrepeatable = 1u << 3,  // never followed by a repeat node
+    LookAround = 1u << 4,    // a look-ahead or look-behind
+    Behind = 1u << 5,        // a look-behind
+    Negative = 1u << 6,      // holds when its body does not match
+};
 
-// Fields a kind does not use are zero.  See the table of kinds in the
-// compiler's documentation for what value/extent/extra mean per kind.
-struct OlkRegexNode {
+// What a field of a node holds.  Unused fields are zero.
+enum class NodeField : uint8_t {
+    Unused,
+    Byte,                      // NodeChar: the byte, 0..255
+    ByteCount,                 // NodeString: its length, at least 2
+    Bytes,                     // NodeString: its bytes, in the object behind the node array
+    LiteralOptions,            // option bits where the literal was read, on a required-literal candidate
+    LiteralOptionsOrItemMask,  // as LiteralOptions, or as a class item its ItemMask
+    ItemMask,                  // 0, or -1 to invert the item's test
+    ItemMaskInClass,           // ItemMask as a class item, else unused
+    SlotReference,             // NodeBackRef: the capture slot it compares with
+    ClassNegation,             // NodeClass: 0, or -1 for a negated class
+    ItemCount,                 // NodeClass: the item nodes that follow
+    ShorthandLetter,           // one of . d D s S w W
+    AssertLetter,              // one of A G B b Z z ^ $, or kAssertLeadingWildcard
+    EnclosingGroup,            // NodeAlternate: 0 at the top level, else the opening node's value
+    AlternativeOptions,        // NodeAlternate: option bits at the start of the next alternative
+    GroupNumber,               // g >= 1, which indexes the group table
+    NegatedGroupNumber,        // -g for a body run as a sub-program
+    OpeningValue,              // NodeGroupEnd: the value of the node it closes (g or -g)
+    BodyLength,                // nodes between the opening node and its NodeGroupEnd
+    CharacterLength,           // look-behind: characters every match of its body takes
+    OptionsInside,             // NodeOptionGroup: option bits inside the group
+    CaptureSlot,               // NodeCapture: its capture slot, >= 1
+    OptionsAfter,              // NodeGroupEnd: option bits in force after the group
+    EndHint,                   // NodeGroupEnd: 1, 0, or -1 for a quantified body that ends in a repeat
+    NewOptions,                // NodeSetOptions: the option bits from here on
+    RepeatMinimum,             // repeat: the least count
+    RepeatMaximum,             // repeat: the largest count, kUnboundedRepeat for no bound
+    LowCode,                   // NodeRange: lowest byte or code point
+    HighCode,                  // NodeRange: highest byte or code point
+    CodePoint,                 // NodeCodePoint: the code point
+    LowCodePoint,              // NodeCodeRange: lowest code point
+    HighCodePoint,             // NodeCodeRange: highest code point
+    CategoryMask,              // NodeCategory: property bits (unicode_tables.h)
+    NegationFlag,              // 1 when the test is inverted, else 0
+    RangeCount,                // NodeRangeList: the ranges `data` points at
+    Ranges,                    // NodeRangeList: CodeRange[RangeCount]
+    ListMarker,                // NodeRangeList: 1, read by nothing
+};
+
+// The kind codes, from the table: the first row is kFirstNodeKind.
+inline constexpr uint32_t kFirstNodeKind = 0x10000000;
+
+namespace node_rows {
+enum : uint32_t {
+#define OLK_NODE_KIND(name, ...) name,
+#include "pattern/node_kinds.def"
+#undef OLK_NODE_KIND
+    Count
+};
+}  // namespace node_rows
+
+enum NodeKind : uint32_t {
+#define OLK_NODE_KIND(name, ...) Node##name = kFirstNodeKind + node_rows::name,
+#include "pattern/node_kinds.def"
+#undef OLK_NODE_KIND
+};
+
+inline constexpr int kNodeKindCount = node_rows::Count;
+inline constexpr uint32_t kLastNodeKind = kFirstNodeKind + kNodeKindCount - 1;
+static_assert(kNodeKindCount == 27 && kLastNodeKind == 0x1000001A, "compiled objects hold these codes");
+
+struct NodeKindInfo {
+    const char* name;  // without the "Node" prefix
+    NodeRole role;
+    uint32_t traits;
+    NodeField value;
+    NodeField extent;
+    NodeField extra;
+    NodeField data;
+};
+
+inline constexpr NodeKindInfo kNodeKinds[kNodeKindCount] = {
+#define OLK_NODE_KIND(name, role, traits, value, extent, extra, data)                                      \
+    {#name, NodeRole::role, (traits), NodeField::value, NodeField::extent, NodeField::extra, NodeField::data},
+#include "pattern/node_kinds.def"
+#undef OLK_NODE_KIND
+};
+
+inline constexpr bool isNodeKind(uint32_t kind) { return kind - kFirstNodeKind < uint32_t(kNodeKindCount); }
+
+// The table's row of a kind, or null for a code that is no kind.
+inline constexpr const NodeKindInfo* nodeKindInfo(uint32_t kind) {
+    return isNodeKind(kind) ? &kNodeKinds[kind - kFirstNodeKind] : nullptr;
+}
+
+inline constexpr bool hasRole(uint32_t kind, NodeRole role) {
+    return isNodeKind(kind) && kNodeKinds[kind - kFirstNodeKind].role == role;
+}
+
+inline constexpr bool hasTrait(uint32_t kind, uint32_t trait) {
+    return isNodeKind(kind) && (kNodeKinds[kind - kFirstNodeKind].traits & trait) != 0;
+}
+
+// --- Kind predicates ------------------------------------------------------------
+//
+// The hot ones test a range of codes or a few codes; each is checked below
+// against the table, so a row added or moved cannot leave one behind.
+
+inline constexpr bool isRepeatKind(uint32_t kind) { return kind == NodeGreedyRepeat || kind == NodeLazyRepeat; }
+
+// Every kind that opens a group, whatever its body.
+inline constexpr bool isGroupOpenKind(uint32_t kind) { return kind >= NodeLookBehind && kind <= NodeAtomic; }
+
+inline constexpr bool isLookAroundKind(uint32_t kind) { return kind >= NodeLookBehind && kind <= NodeNegLookAhead; }
+
+inline constexpr bool isLookBehindKind(uint32_t kind) { return kind == NodeLookBehind || kind == NodeNegLookBehind; }
+
+// Look-around and atomic bodies run as sub-programs and carry -g.
+inline constexpr bool isSubProgramKind(uint32_t kind) { return isLookAroundKind(kind) || kind == NodeAtomic; }
+
+namespace node_rows {
+// Whether `predicate` holds for exactly the kinds whose row `selects`, and
+// for no code outside the table.
+template <class Predicate, class Selects>
+constexpr bool agree(Predicate predicate, Selects selects) {
+    for (uint32_t kind = kFirstNodeKind - 1; kind <= kLastNodeKind + 1; ++kind) {
+        const bool selected = isNodeKind(kind) && selects(kNodeKinds[kind - kFirstNodeKind]);
+        if (predicate(kind) != selected) return false;
+    }
+    return true;
+}
+}  // namespace node_rows
+
+static_assert(node_rows::agree(isRepeatKind, [](const NodeKindInfo& k) { return k.role == NodeRole::Repeat; }));
+static_assert(node_rows::agree(isGroupOpenKind, [](const NodeKindInfo& k) {
+    return k.role == NodeRole::Group || k.role == NodeRole::SubProgram;
+}));
+static_assert(node_rows::agree(isLookAroundKind, [](const NodeKindInfo& k) { return (k.traits & LookAround) != 0; }));
+static_assert(node_rows::agree(isLookBehindKind, [](const NodeKindInfo& k) { return (k.traits & Behind) != 0; }));
+static_assert(node_rows::agree(isSubProgramKind, [](const NodeKindInfo& k) { return k.role == NodeRole::SubProgram; }));
+
+// Groups whose frame lives in the group table (value g).
+inline constexpr bool usesGroupTable(uint32_t kind) { return hasRole(kind, NodeRole::Group); }
+
+inline constexpr bool isLiteralKind(uint32_t kind) { return hasTrait(kind, Literal); }
+inline constexpr bool isClassItemKind(uint32_t kind) { return hasTrait(kind, Item); }
+inline constexpr bool isOneCharacterKind(uint32_t kind) { return hasTrait(kind, OneCharacter); }
+
+// Consumes text: an atom of a Consuming kind or a class.
+inline constexpr bool consumes(uint32_t kind) {
+    return hasRole(kind, NodeRole::Consuming) || hasRole(kind, NodeRole::ClassHeader);
+}
+
+// --- The record -------------------------------------------------------------------
+
+// Fields a kind does not use are zero; node_kinds.def gives each field's
+// meaning per kind.
+struct RegexNode {
     uint32_t kind;
     int32_t value;
     int32_t extent;
     int32_t extra;
     const uint8_t* data;
 };
-static_assert(sizeof(OlkRegexNode) == 24, "a node is 24 bytes");
+static_assert(sizeof(RegexNode) == 24, "a node is 24 bytes");
 
 // Option bits of the option word.
 inline constexpr uint32_t kOptDotAll = 1;
@@ -63,35 +218,57 @@ inline constexpr int32_t kUnboundedRepeat = 0x3FFFFFFF;
 // NodeAssert value of the leading-wildcard marker (acts as line start).
 inline constexpr int32_t kAssertLeadingWildcard = 0x80;
 
-// A range of a NodeRangeList.
-struct CodeRange {
-    int32_t first;
-    int32_t last;
-};
+// --- Typed accessors ----------------------------------------------------------------
+//
+// Each reads the field that holds what it names for the kinds it is meant
+// for; none checks the kind.
 
-inline bool isRepeatKind(uint32_t kind) { return kind == NodeGreedyRepeat || kind == NodeLazyRepeat; }
+// Repeat nodes.
+inline int32_t repeatMinimum(const RegexNode& repeat) { return repeat.value; }
+inline int32_t repeatMaximum(const RegexNode& repeat) { return repeat.extent; }
+inline bool mayRepeatZeroTimes(const RegexNode& repeat) { return repeat.value < 1; }
 
-inline bool isGroupOpenKind(uint32_t kind) { return kind >= NodeLookBehind && kind <= NodeAtomic; }
+// Group-opening nodes: g, or -g for a sub-program body.
+inline int32_t groupValue(const RegexNode& open) { return open.value; }
+inline int32_t groupBodyLength(const RegexNode& open) { return open.extent; }
+// Index of the NodeGroupEnd of the group opened at `open`.
+inline int32_t groupEndIndex(const RegexNode& node, int32_t open) { return open + node.extent + 1; }
+inline int32_t lookBehindCharacters(const RegexNode& lookBehind) { return lookBehind.extra; }
+inline uint32_t optionsInside(const RegexNode& optionGroup) { return static_cast<uint32_t>(optionGroup.extra); }
 
-// Look-around and atomic bodies run as sub-programs and carry -g.
-inline bool isSubProgramKind(uint32_t kind) {
-    return (kind >= NodeLookBehind && kind <= NodeNegLookAhead) || kind == NodeAtomic;
+// NodeClass headers.
+inline int32_t classItemCount(const RegexNode& header) { return header.extent; }
+
+// The capture slot a NodeCapture sets or a NodeBackRef reads.
+inline int32_t captureSlot(const RegexNode& node) { return node.kind == NodeBackRef ? node.value : node.extra; }
+
+// Option bits a NodeAlternate starts its alternative with, a NodeGroupEnd
+// leaves after its group, or a NodeSetOptions sets.
+inline uint32_t alternativeOptions(const RegexNode& separator) { return static_cast<uint32_t>(separator.extent); }
+inline uint32_t optionsAfter(const RegexNode& groupEnd) { return static_cast<uint32_t>(groupEnd.extent); }
+
+inline bool isTopLevelSeparator(const RegexNode& node) { return node.kind == NodeAlternate && node.value == 0; }
+// A separator between alternatives of the group whose opening value is `value`.
+inline bool separatesAlternativesOf(const RegexNode& node, int32_t value) {
+    return node.kind == NodeAlternate && node.value == value;
 }
 
-// Number of nodes a construct at index i occupies, not counting a repeat node
-// after it: 1 for an atom, 1 + extent for a class, extent + 2 for a group.
-inline int32_t constructSpan(const OlkRegexNode* nodes, int32_t i) {
-    const OlkRegexNode& n = nodes[i];
-    if (n.kind == NodeClass) return 1 + n.extent;
-    if (isGroupOpenKind(n.kind)) return n.extent + 2;
-    return 1;
+// Whether the node's test is inverted; the negation sits in a different
+// field for each of the sibling kinds that carry one.
+inline bool isNegated(const RegexNode& node) {
+    switch (node.kind) {
+        case NodeClass: return node.value != 0;
+        case NodeCategory:
+        case NodeRangeList: return node.extent != 0;
+        case NodeCodeRange: return node.extra != 0;
+        default: return hasTrait(node.kind, Negative);
+    }
 }
 
-// Index just past the construct at i, including its repeat node when one follows.
-inline int32_t stepOverConstruct(const OlkRegexNode* nodes, int32_t i, int32_t nodeCount) {
-    int32_t next = i + constructSpan(nodes, i);
-    if (next < nodeCount && isRepeatKind(nodes[next].kind)) ++next;
-    return next;
+// NodeRangeList ranges.
+inline const CodeRange* rangeListRanges(const RegexNode& list) {
+    return reinterpret_cast<const CodeRange*>(list.data);
 }
+inline int32_t rangeListCount(const RegexNode& list) { return list.extra; }
 
 }  // namespace olk

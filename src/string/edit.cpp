@@ -1,7 +1,7 @@
 // Validating entries of insertion, removal and concatenation of two strings.
 #include <cstdint>
 
-#include "block.h"
+#include "block/block.h"
 #include "exports.h"
 
 namespace olk {

@@ -4,7 +4,7 @@
 // already written.
 #include <cstdint>
 
-#include "block.h"
+#include "block/block.h"
 #include "exports.h"
 #include "search_direct.h"
 

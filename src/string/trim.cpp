@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "block.h"
+#include "block/block.h"
 #include "core_services.h"
 #include "exports.h"
 #include "kernels/byte_set.h"

@@ -1,72 +1,25 @@
 // The per-sequence rules of the UTF-8 / UTF-16 conversions.  Malformed UTF-8
-// decodes to its lead byte (U+0080..U+00FF) with length 1, and every UTF-16
-// unit that is not half of a surrogate pair encodes by itself, so every input
-// converts.
-//
-// Well-formed UTF-8 is a shortest-form sequence of one to four bytes whose
-// value is at most U+10FFFF; encoded surrogates (ED A0 80..ED BF BF) count as
-// well-formed, so unpaired UTF-16 surrogates round-trip.  Everything else is
-// malformed byte by byte: stray continuations, C0, C1, F5..FF, overlong
-// forms, values above U+10FFFF (F4 90..BF ..), the old 5- and 6-byte forms
-// (leads F8..FD) and sequences cut by the end of the source.  So no byte ever
-// becomes part of a character it does not spell: the UTF-16 result converts
-// to UTF-8 and back unchanged, and well-formed input comes back as it was.
+// decodes to its lead byte (U+0080..U+00FF) with length 1 (unicode/utf8.h
+// says what is well-formed), and every UTF-16 unit that is not half of a
+// surrogate pair encodes by itself, so every input converts.  So no byte
+// ever becomes part of a character it does not spell: the UTF-16 result
+// converts to UTF-8 and back unchanged, and well-formed input comes back as
+// it was.
 #pragma once
 
 #include <cstdint>
 
 #include "kernels/target.h"
+#include "unicode/utf8.h"
 
 namespace olk::utf {
 
-inline constexpr uint32_t kLargestCodePoint = 0x10FFFF;
-
-// Indexed by k, the number of continuation bytes of a sequence.  Only rows
-// 0 to 3 describe well-formed sequences here.  Rows 4 and 5 describe the 5-
-// and 6-byte forms, which the conversions read as malformed; they remain
-// because the matcher's reading of UTF-8 still indexes them.
-inline constexpr uint32_t utf8MaxCodePoint[6] = {0x7F, 0x7FF, 0xFFFF, 0x1FFFFF, 0x3FFFFFF, 0x7FFFFFFF};
-inline constexpr uint8_t utf8LeadMask[6] = {0xFF, 0x1F, 0x0F, 0x07, 0x03, 0x01};
 inline constexpr uint8_t utf8LeadMarker[4] = {0x00, 0xC0, 0xE0, 0xF0};
 
 // This header is compiled into code built with and without AVX2: the
 // functions live in the namespace of the including file's instruction set,
 // so an out-of-line copy made for one never serves the other.
 inline namespace OLK_TARGET_NAMESPACE {
-
-struct Decoded {
-    uint32_t value;
-    uint32_t length;
-};
-
-inline bool isContinuationByte(uint8_t b) { return (b & 0xC0) == 0x80; }
-
-// Continuation bytes in the shortest form of value (at most kLargestCodePoint).
-inline uint32_t shortestContinuationCount(uint32_t value) {
-    uint32_t m = 0;
-    while (m < 3 && value > utf8MaxCodePoint[m]) ++m;
-    return m;
-}
-
-// Continuation bytes a lead byte announces: 0 for a stray continuation,
-// 1 to 7 for C0..FF (7 for FF).
-inline uint32_t announcedContinuations(uint8_t lead) { return uint32_t(__builtin_clz(~(uint32_t(lead) << 24))) - 1; }
-
-// One sequence at src, with available > 0 bytes left in the source.
-inline Decoded decodeUtf8(const uint8_t* src, uint32_t available) {
-    const uint8_t lead = src[0];
-    if (lead < 0x80) return {lead, 1};
-    const Decoded malformed = {lead, 1};
-    const uint32_t k = announcedContinuations(lead);
-    if (k == 0 || k > 3 || k >= available) return malformed;
-    uint32_t value = uint32_t(lead & utf8LeadMask[k]);
-    for (uint32_t j = 1; j <= k; ++j) {
-        if (!isContinuationByte(src[j])) return malformed;
-        value = (value << 6) | (src[j] & 0x3Fu);
-    }
-    if (value > kLargestCodePoint || shortestContinuationCount(value) != k) return malformed;
-    return {value, k + 1};
-}
 
 inline uint16_t highSurrogateOf(uint32_t value) { return uint16_t(0xD800 + (((value - 0x10000) >> 10) & 0x3FF)); }
 inline uint16_t lowSurrogateOf(uint32_t value) { return uint16_t(0xDC00 + (value & 0x3FF)); }
@@ -109,7 +62,7 @@ template <bool bigEndian>
 inline bool utf8ToUtf16Step(const uint8_t* src, uint32_t srcLen, uint16_t* dst, uint32_t dstCapacity, uint32_t& in,
                             uint32_t& out) {
     if (in == srcLen) return false;
-    const Decoded d = decodeUtf8(src + in, srcLen - in);
+    const Decoded d = decodeUtf8OrLeadByte(src + in, srcLen - in);
     if (d.value <= 0xFFFF) {
         if (out == dstCapacity) return false;
         dst[out++] = bigEndian ? byteSwapped(uint16_t(d.value)) : uint16_t(d.value);

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "block.h"
+#include "block/block.h"
 #include "core_services.h"
 #include "support/guarded_buffer.h"
 

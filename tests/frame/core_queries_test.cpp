@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "block.h"
+#include "block/block.h"
 #include "core_services.h"
 #include "exports.h"
 #include "support/isa_scope.h"

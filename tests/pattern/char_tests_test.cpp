@@ -96,10 +96,10 @@ TEST(Utf8Decode, TableOfSequences) {
         // Placed against a guard page: nothing past the sequence may be read.
         GuardedBuffer buffer(c.bytes.data(), c.bytes.size());
         int32_t codePoint = kUntouched;
-        const int32_t result = utf8Decode(buffer.data(), static_cast<int32_t>(c.bytes.size()), &codePoint);
+        const int32_t result = utf::decodeUtf8ReportingFault(buffer.data(), static_cast<int32_t>(c.bytes.size()), &codePoint);
         EXPECT_EQ(result, c.expected) << hexOf(c.bytes);
         EXPECT_EQ(codePoint, c.expected > 0 ? c.codePoint : kUntouched) << hexOf(c.bytes);
-        EXPECT_EQ(utf8SequenceLength(buffer.data(), static_cast<int32_t>(c.bytes.size())),
+        EXPECT_EQ(utf::sequenceLength(buffer.data(), static_cast<int32_t>(c.bytes.size())),
                   c.expected > 0 ? c.expected : 1)
             << hexOf(c.bytes);
     }
@@ -111,14 +111,14 @@ TEST(Utf8Decode, SequenceCutByTheRemainingLengthIsBad) {
         for (size_t kept = 1; kept < c.bytes.size(); ++kept) {
             GuardedBuffer buffer(c.bytes.data(), kept);
             int32_t codePoint = kUntouched;
-            const int32_t result = utf8Decode(buffer.data(), static_cast<int32_t>(kept), &codePoint);
+            const int32_t result = utf::decodeUtf8ReportingFault(buffer.data(), static_cast<int32_t>(kept), &codePoint);
             EXPECT_EQ(result, -static_cast<int32_t>(kept)) << hexOf(c.bytes) << "kept " << kept;
             EXPECT_EQ(codePoint, kUntouched);
-            EXPECT_EQ(utf8SequenceLength(buffer.data(), static_cast<int32_t>(kept)), 1);
+            EXPECT_EQ(utf::sequenceLength(buffer.data(), static_cast<int32_t>(kept)), 1);
         }
         // A remaining length shorter than the buffer also stops the reading.
         int32_t codePoint = kUntouched;
-        EXPECT_LT(utf8Decode(c.bytes.data(), 1, &codePoint), 1) << hexOf(c.bytes);
+        EXPECT_LT(utf::decodeUtf8ReportingFault(c.bytes.data(), 1, &codePoint), 1) << hexOf(c.bytes);
         EXPECT_EQ(codePoint, kUntouched);
     }
 }
@@ -127,10 +127,10 @@ TEST(Utf8Decode, NothingRemainingReadsNothing) {
     GuardedBuffer buffer(1);
     const uint8_t* end = buffer.data() + 1;  // the guard page itself
     int32_t codePoint = kUntouched;
-    EXPECT_EQ(utf8Decode(end, 0, &codePoint), 0);
-    EXPECT_EQ(utf8Decode(end, -3, &codePoint), 0);
+    EXPECT_EQ(utf::decodeUtf8ReportingFault(end, 0, &codePoint), 0);
+    EXPECT_EQ(utf::decodeUtf8ReportingFault(end, -3, &codePoint), 0);
     EXPECT_EQ(codePoint, kUntouched);
-    EXPECT_EQ(utf8SequenceLength(end, 0), 1);
+    EXPECT_EQ(utf::sequenceLength(end, 0), 1);
 }
 
 // Every code point decodes from the independent encoder's bytes; every
@@ -147,11 +147,11 @@ TEST(Utf8Decode, RoundTripsEveryCodePointOfAnIndependentEncoder) {
         std::memset(padded, 0x80, sizeof padded);  // continuation bytes behind must not be taken
         std::memcpy(padded, bytes.data(), bytes.size());
         int32_t codePoint = kUntouched;
-        const int32_t length = utf8Decode(padded, sizeof padded, &codePoint);
+        const int32_t length = utf::decodeUtf8ReportingFault(padded, sizeof padded, &codePoint);
         if (v > 0x10FFFF) {
             ASSERT_LT(length, 1) << std::hex << v;
             ASSERT_EQ(codePoint, kUntouched) << std::hex << v;
-            ASSERT_EQ(utf8SequenceLength(padded, sizeof padded), 1) << std::hex << v;
+            ASSERT_EQ(utf::sequenceLength(padded, sizeof padded), 1) << std::hex << v;
             continue;
         }
         ASSERT_EQ(length, static_cast<int32_t>(bytes.size())) << std::hex << v;
@@ -232,7 +232,7 @@ TEST(CaseBlindByte, LettersMatchTheirOtherCaseOnly) {
 // ---------------------------------------------------------------- table
 
 TEST(LookupCharRecord, FindsExactlyTheRecordedCodePoints) {
-    for (const OlkUnicodeRecord& record : kCharRecords) {
+    for (const UnicodeRecord& record : kCharRecords) {
         ASSERT_EQ(lookupCharRecord(record.codePoint), &record) << std::hex << record.codePoint;
     }
     const int32_t absent[] = {-1, -0x7FFFFFFF, 0x0378, 0x4E00, 0xAC00, 0xD800, 0xE000, 0xE01F0, 0x10FFFF, 0x110000};
@@ -256,27 +256,27 @@ TEST(FoldCodePoint, SimpleLowercaseThroughTheTable) {
 
 // ---------------------------------------------------------------- code points
 
-OlkRegexNode node(uint32_t kind, int32_t value = 0, int32_t extent = 0, int32_t extra = 0,
+RegexNode node(uint32_t kind, int32_t value = 0, int32_t extent = 0, int32_t extra = 0,
                   const void* data = nullptr) {
-    return OlkRegexNode{kind, value, extent, extra, static_cast<const uint8_t*>(data)};
+    return RegexNode{kind, value, extent, extra, static_cast<const uint8_t*>(data)};
 }
 
-const OlkScriptEntry& script(const char* name) {
-    for (const OlkScriptEntry& entry : kScripts) {
+const ScriptEntry& script(const char* name) {
+    for (const ScriptEntry& entry : kScripts) {
         if (std::strcmp(entry.name, name) == 0) return entry;
     }
     ADD_FAILURE() << name;
     return kScripts[0];
 }
 
-OlkRegexNode scriptNode(const char* name, int32_t negated) {
-    const OlkScriptEntry& entry = script(name);
+RegexNode scriptNode(const char* name, int32_t negated) {
+    const ScriptEntry& entry = script(name);
     return node(NodeRangeList, 1, negated, entry.rangeCount, entry.ranges);
 }
 
 struct CodePointCase {
     const char* what;
-    OlkRegexNode item;
+    RegexNode item;
     int32_t cp;
     bool ignoreCase;
     bool passes;
@@ -346,20 +346,20 @@ TEST(TestCodePointItem, TableOfNodes) {
 }
 
 TEST(TestCodePointItem, BlockRangesDecideByTheirOwnBits) {
-    for (const OlkUnicodeBlockRange& range : kBlockRanges) {
+    for (const UnicodeBlockRange& range : kBlockRanges) {
         const int32_t major = range.propertyBits & kMajorCategoryBits;
         for (int32_t cp : {range.first, (range.first + range.last) / 2, range.last}) {
-            const OlkRegexNode exact = node(NodeCategory, range.propertyBits);
-            const OlkRegexNode group = node(NodeCategory, major);
-            const OlkRegexNode unassigned = node(NodeCategory, kCategoryUnassigned);
-            const OlkRegexNode negatedGroup = node(NodeCategory, major, -1);
+            const RegexNode exact = node(NodeCategory, range.propertyBits);
+            const RegexNode group = node(NodeCategory, major);
+            const RegexNode unassigned = node(NodeCategory, kCategoryUnassigned);
+            const RegexNode negatedGroup = node(NodeCategory, major, -1);
             EXPECT_GE(testCodePointItem(cp, &exact, false), 0) << std::hex << cp;
             EXPECT_GE(testCodePointItem(cp, &group, false), 0) << std::hex << cp;
             EXPECT_LT(testCodePointItem(cp, &unassigned, false), 0) << std::hex << cp;
             EXPECT_LT(testCodePointItem(cp, &negatedGroup, false), 0) << std::hex << cp;
             EXPECT_EQ(foldCodePoint(cp), cp);
-            EXPECT_GE(canStartCluster(cp), 0);
-            EXPECT_LT(isCombiningMark(cp), 0);
+            EXPECT_GE(testClusterStart(cp), 0);
+            EXPECT_LT(testCombiningMark(cp), 0);
         }
     }
 }
@@ -372,8 +372,8 @@ TEST(TestCodePointItem, NegatedCategoryIsTheExactInverse) {
                               0x10FFFF, 0x110000, -1};
     for (int32_t mask : masks) {
         for (int32_t cp : points) {
-            const OlkRegexNode plain = node(NodeCategory, mask);
-            const OlkRegexNode negated = node(NodeCategory, mask, -1);
+            const RegexNode plain = node(NodeCategory, mask);
+            const RegexNode negated = node(NodeCategory, mask, -1);
             EXPECT_NE(testCodePointItem(cp, &plain, false) >= 0, testCodePointItem(cp, &negated, false) >= 0)
                 << std::hex << "mask " << mask << " cp " << cp;
         }
@@ -393,8 +393,8 @@ TEST(Marks, CombiningMarksAndClusterStarts) {
         {0x110000, false, false}, {-0x17, false, false}, {0, false, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(isCombiningMark(c.cp) >= 0, c.mark) << std::hex << c.cp;
-        EXPECT_EQ(canStartCluster(c.cp) >= 0, c.starts) << std::hex << c.cp;
+        EXPECT_EQ(testCombiningMark(c.cp) >= 0, c.mark) << std::hex << c.cp;
+        EXPECT_EQ(testClusterStart(c.cp) >= 0, c.starts) << std::hex << c.cp;
     }
 }
 
@@ -425,7 +425,7 @@ TEST(Marks, ClusterLength) {
 struct ClassCase {
     const char* what;
     int32_t negated;  // header value
-    std::vector<OlkRegexNode> items;
+    std::vector<RegexNode> items;
     uint32_t options;
     std::vector<uint8_t> subject;
     bool passes;
@@ -435,11 +435,11 @@ struct ClassCase {
 std::vector<uint8_t> bytesOf(const char* text) { return std::vector<uint8_t>(text, text + std::strlen(text)); }
 
 void runClassCase(const ClassCase& c) {
-    std::vector<OlkRegexNode> program;
+    std::vector<RegexNode> program;
     program.push_back(node(NodeClass, c.negated, static_cast<int32_t>(c.items.size())));
     program.insert(program.end(), c.items.begin(), c.items.end());
     program.push_back(node(NodeChar, 'z'));  // a node after the class is not an item
-    OlkMatchContext ctx{};
+    MatchContext ctx{};
     ctx.nodes = program.data();
     ctx.options = c.options;
     ctx.textFormat = kTextFormatUtf8;
@@ -451,8 +451,8 @@ void runClassCase(const ClassCase& c) {
 }
 
 TEST(TestClassItems, EveryItemKind) {
-    const OlkRegexNode a = node(NodeChar, 'a');
-    const OlkRegexNode aToZ = node(NodeRange, 'a', 'z');
+    const RegexNode a = node(NodeChar, 'a');
+    const RegexNode aToZ = node(NodeRange, 'a', 'z');
     const ClassCase cases[] = {
         {"char", 0, {a}, 0, bytesOf("a"), true, 1},
         {"char other", 0, {a}, 0, bytesOf("b"), false, 1},
@@ -510,7 +510,7 @@ TEST(TestClassItems, EveryItemKind) {
 }
 
 TEST(TestClassItems, NonAsciiCharItemComparesTheWholeCharacter) {
-    const OlkRegexNode eAcute = node(NodeChar, 0xE9);
+    const RegexNode eAcute = node(NodeChar, 0xE9);
     const ClassCase cases[] = {
         {"two-byte character", 0, {eAcute}, 0, bytesOf("\xC3\xA9"), true, 2},
         {"lone byte", 0, {eAcute}, 0, {0xE9}, true, 1},
@@ -528,8 +528,8 @@ TEST(TestClassItems, NonAsciiCharItemComparesTheWholeCharacter) {
 }
 
 TEST(TestClassItems, NegatedAndCombinedClasses) {
-    const OlkRegexNode a = node(NodeChar, 'a');
-    const OlkRegexNode digit = node(NodeShorthand, 'd');
+    const RegexNode a = node(NodeChar, 'a');
+    const RegexNode digit = node(NodeShorthand, 'd');
     const ClassCase cases[] = {
         {"negated other byte", -1, {a}, 0, bytesOf("b"), true, 1},
         {"negated itself", -1, {a}, 0, bytesOf("a"), false, 1},

@@ -93,7 +93,7 @@ TEST(CompilerAnalysis, StringsLiveInTheObjectAfterTheLastNode) {
     ASSERT_EQ(compiled.status, olkResultOk);
     // Overwrite the pattern text: the program must not depend on it.
     pattern.assign(pattern.size(), '#');
-    const olk::OlkRegexNode* nodes = compiled.nodes();
+    const olk::RegexNode* nodes = compiled.nodes();
     const uint8_t* area = reinterpret_cast<const uint8_t*>(nodes + compiled.nodeCount());
     std::string stored;
     for (int32_t i = 0; i < compiled.nodeCount(); ++i) {

@@ -71,9 +71,9 @@ TEST(CompilerDriver, HeaderAfterCompilingOverOldContents) {
     EXPECT_TRUE(std::equal(compiled.begin() + olk::kGroupTableOffset, compiled.begin() + olk::kNodeAreaOffset,
                            overZeros.begin() + olk::kGroupTableOffset))
         << "run-time areas not cleared";
-    const uint8_t* p = compiled.begin() + olk::kGroupTableOffset + sizeof(olk::OlkGroupFrame);
+    const uint8_t* p = compiled.begin() + olk::kGroupTableOffset + sizeof(olk::GroupFrame);
     for (; p < compiled.begin() + olk::kCaptureArrayOffset; ++p) ASSERT_EQ(*p, 0) << "group table not cleared";
-    for (; p < compiled.begin() + olk::kCaptureArrayOffset + 2 * sizeof(olk::OlkCaptureSlot); ++p)
+    for (; p < compiled.begin() + olk::kCaptureArrayOffset + 2 * sizeof(olk::CaptureSlot); ++p)
         ASSERT_EQ(*p, 0) << "capture slots not cleared";
     EXPECT_EQ(compiled.errorOffset, -12345) << "success leaves the error offset alone";
 

@@ -6,7 +6,7 @@
 
 #include "compiler_support.h"
 #include "pattern/compiler/compiler_state.h"
-#include "program_layout_check.h"
+#include "pattern/inspect/program_check.h"
 #include "support/guarded_buffer.h"
 
 namespace {
@@ -90,7 +90,7 @@ TEST(CompilerSafety, LimitsHoldBehindAClassHoldingTheControlEscapeOfABracket) {
     auto oneGroup = compilePattern(prefix + "(a)");
     ASSERT_EQ(oneGroup.status, olkResultOk);
     EXPECT_EQ(oneGroup.header().captureSlotCount, 2);
-    EXPECT_EQ(olktest::checkProgramLayout(*oneGroup.state(), oneGroup.size), "");
+    EXPECT_EQ(olk::checkProgramLayout(*oneGroup.state(), oneGroup.size), "");
 }
 
 TEST(CompilerSafety, PatternsTooLongForTheSizeFieldAreRefused) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "exports.h"
-#include "pattern/compiler/dump.h"
+#include "pattern/inspect/dump.h"
 #include "pattern/pattern_state.h"
 
 namespace olktest {
@@ -20,7 +20,7 @@ struct CompiledPattern {
 
     OlkPatternState* state() { return reinterpret_cast<OlkPatternState*>(storage.data()); }
     const olk::PatternHeader& header() { return state()->header; }
-    const olk::OlkRegexNode* nodes() { return state()->nodes(); }
+    const olk::RegexNode* nodes() { return state()->nodes(); }
     int32_t nodeCount() { return header().nodeCount; }
     std::string program() { return olk::dumpNodes(*state()); }
     const uint8_t* begin() { return reinterpret_cast<const uint8_t*>(storage.data()); }

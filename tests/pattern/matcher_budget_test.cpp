@@ -209,7 +209,7 @@ TEST(LargeLimits, DeepRecursionOnASmallThreadStackEndsAtTheLimit) {
 
 TEST(StackFloor, LiesBelowTheCallerAndAboveZero) {
     MatcherProgram program("a");
-    olk::OlkMatchContext ctx;
+    olk::MatchContext ctx;
     olk::initMatchContext(&ctx, program.state(), nullptr);
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     EXPECT_GT(ctx.stackLimit, 0u);

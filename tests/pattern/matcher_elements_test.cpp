@@ -15,7 +15,7 @@ namespace {
 std::vector<int32_t> forwardBoundaries(const uint8_t* text, int32_t start, int32_t end) {
     std::vector<int32_t> boundaries{start};
     for (int32_t p = start; p < end;) {
-        p += olk::utf8SequenceLength(text + p, end - p);
+        p += olk::utf::sequenceLength(text + p, end - p);
         boundaries.push_back(p);
     }
     return boundaries;

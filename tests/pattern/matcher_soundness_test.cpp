@@ -87,7 +87,7 @@ TEST(MalformedPrograms, FailWithoutTouchingMemoryOutsideTheObject) {
     using olk::NodeChar;
     using olk::NodeGroupEnd;
     using olk::NodeLookAhead;
-    const std::vector<std::vector<olk::OlkRegexNode>> programs = {
+    const std::vector<std::vector<olk::RegexNode>> programs = {
         {node(NodeGroupEnd, -1)},
         {node(NodeGroupEnd, 0)},
         {node(NodeGroupEnd, 5)},
@@ -208,7 +208,7 @@ TEST(MalformedPrograms, AnEmptyBackReferenceTakesAnyMinimumAtOnce) {
 
 TEST(MalformedPrograms, ASlotCountBeyondTheCaptureArrayIsClamped) {
     MatcherProgram program({node(olk::NodeChar, 'a')}, 1000000);
-    olk::OlkMatchContext ctx;
+    olk::MatchContext ctx;
     olk::initMatchContext(&ctx, program.state(), nullptr);
     EXPECT_EQ(ctx.captureSlotCount, olk::kMaxGroups);
 }

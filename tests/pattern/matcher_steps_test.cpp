@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Repetition, StepCases, ::testing::ValuesIn(kRepetition)
 
 // Hand-built programs for what the compiler never emits.
 TEST(HandBuiltPrograms, ZeroNodesMatchTheEmptyStringAtTheFirstPosition) {
-    MatcherProgram program(std::vector<olk::OlkRegexNode>{}, 1);
+    MatcherProgram program(std::vector<olk::RegexNode>{}, 1);
     const AttemptResult r = runAttempt(program, "abc", AttemptOptions{olk::kStartEverywhere, 0, 0, 1});
     ASSERT_EQ(r.outcome, olk::Matched);
     EXPECT_EQ(r.slots, (std::vector<Slot>{{1, 0}}));

@@ -12,7 +12,7 @@
 
 #include "exports.h"
 #include "pattern/matcher/match_context.h"
-#include "pattern/matcher/work_bound.h"
+#include "pattern/matcher/budget.h"
 #include "pattern/pattern_state.h"
 #include "support/guarded_buffer.h"
 
@@ -42,7 +42,7 @@ public:
     }
 
     // A hand-built node program in an otherwise zeroed object.
-    MatcherProgram(const std::vector<olk::OlkRegexNode>& nodes, int32_t captureSlotCount, uint32_t options = 0) {
+    MatcherProgram(const std::vector<olk::RegexNode>& nodes, int32_t captureSlotCount, uint32_t options = 0) {
         const int32_t size = OLK_PATTERN_STATE_SIZE(static_cast<int32_t>(nodes.size()));
         storage_.assign(static_cast<size_t>(size) / 8 + 1, 0);
         olk::PatternHeader& h = state()->header;
@@ -53,7 +53,7 @@ public:
         h.requiredLiteral = olk::kNoRequiredLiteral;
         h.matchLimit = olk::kDefaultMatchLimit;
         h.textFormat = olk::kTextFormatUtf8;
-        if (!nodes.empty()) std::memcpy(state()->nodes(), nodes.data(), nodes.size() * sizeof(olk::OlkRegexNode));
+        if (!nodes.empty()) std::memcpy(state()->nodes(), nodes.data(), nodes.size() * sizeof(olk::RegexNode));
     }
 
     OlkPatternState* state() { return reinterpret_cast<OlkPatternState*>(storage_.data()); }
@@ -72,7 +72,7 @@ struct AttemptResult {
     int32_t budgetRanOut;
     int32_t depthGuard;
     int32_t budgetAfter;
-    int64_t steps;  // matcher steps the attempt took (work_bound.h)
+    int64_t steps;  // matcher steps the attempt took (budget.h)
 };
 
 struct AttemptOptions {
@@ -88,7 +88,7 @@ struct AttemptOptions {
 inline AttemptResult runAttempt(MatcherProgram& program, const std::string& subject,
                                 const AttemptOptions& how = AttemptOptions{}) {
     GuardedBuffer text(subject.data(), subject.size(), how.guard);
-    olk::OlkMatchContext ctx;
+    olk::MatchContext ctx;
     olk::initMatchContext(&ctx, program.state(), text.data());
     ctx.requireNonEmpty = how.requireNonEmpty;
     if (how.depthGuard >= 0) ctx.depthGuard = how.depthGuard;
@@ -101,9 +101,9 @@ inline AttemptResult runAttempt(MatcherProgram& program, const std::string& subj
     r.budgetAfter = ctx.recursionBudget;
     r.steps = olk::searchSteps(&ctx);
     if (r.outcome == olk::Matched) {
-        const olk::OlkCaptureSlot* captures = program.state()->captures();
+        const olk::CaptureSlot* captures = program.state()->captures();
         for (int32_t i = 0; i < ctx.captureSlotCount; ++i) {
-            const olk::OlkCaptureSlot& c = captures[i];
+            const olk::CaptureSlot& c = captures[i];
             r.slots.push_back(c.start == nullptr ? Slot{-1, c.length}
                                                  : Slot{static_cast<int32_t>(c.start - text.data()), c.length});
         }
@@ -127,8 +127,8 @@ inline void expectAttempt(const char* pattern, const char* options, const std::s
     EXPECT_EQ(r.budgetRanOut, 0);
 }
 
-inline olk::OlkRegexNode node(uint32_t kind, int32_t value = 0, int32_t extent = 0, int32_t extra = 0) {
-    return olk::OlkRegexNode{kind, value, extent, extra, nullptr};
+inline olk::RegexNode node(uint32_t kind, int32_t value = 0, int32_t extent = 0, int32_t extra = 0) {
+    return olk::RegexNode{kind, value, extent, extra, nullptr};
 }
 
 }  // namespace olktest

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "olkch.h"
-#include "pattern/matcher/work_bound.h"
+#include "pattern/matcher/budget.h"
 #include "pattern/matcher_support.h"
 #include "pattern/search/search.h"
 #include "pattern/search_support.h"

@@ -17,8 +17,8 @@ struct ParseResult {
     int32_t status;
     ptrdiff_t offset;  // of the position left behind
     int32_t nodeCount;
-    OlkRegexNode node;   // the node at the old count
-    OlkRegexNode after;  // the node behind it, which must stay untouched
+    RegexNode node;   // the node at the old count
+    RegexNode after;  // the node behind it, which must stay untouched
 };
 
 // The pattern text ends with its zero right against a guard page.
@@ -26,8 +26,8 @@ ParseResult parse(const char* text, int32_t negation) {
     const size_t size = std::strlen(text) + 1;
     GuardedBuffer buffer(text, size);
     const char* start = reinterpret_cast<const char*>(buffer.data());
-    OlkRegexNode nodes[kNodesBefore + 2];
-    for (OlkRegexNode& n : nodes) n = OlkRegexNode{kSentinelKind, 7, 7, 7, nullptr};
+    RegexNode nodes[kNodesBefore + 2];
+    for (RegexNode& n : nodes) n = RegexNode{kSentinelKind, 7, 7, 7, nullptr};
     int32_t count = kNodesBefore;
     const char* position = start;
     ParseResult result{};
@@ -39,8 +39,8 @@ ParseResult parse(const char* text, int32_t negation) {
     return result;
 }
 
-const OlkScriptEntry& script(const char* name) {
-    for (const OlkScriptEntry& entry : kScripts) {
+const ScriptEntry& script(const char* name) {
+    for (const ScriptEntry& entry : kScripts) {
         if (std::strcmp(entry.name, name) == 0) return entry;
     }
     ADD_FAILURE() << name;
@@ -198,7 +198,7 @@ TEST(ParseScriptName, WholeNamesWithTheirBrace) {
         GuardedBuffer buffer(c.text, std::strlen(c.text) + 1);
         const char* start = reinterpret_cast<const char*>(buffer.data());
         const char* position = start;
-        OlkRegexNode nodes[1] = {{kSentinelKind, 0, 0, 0, nullptr}};
+        RegexNode nodes[1] = {{kSentinelKind, 0, 0, 0, nullptr}};
         int32_t count = 0;
         EXPECT_EQ(ownParseScriptName(&position, nodes, &count, 0), c.status) << c.text;
         EXPECT_EQ(position - start, c.offset) << c.text;

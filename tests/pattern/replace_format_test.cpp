@@ -16,7 +16,7 @@ namespace {
 std::vector<std::string> itemsOf(const OlkReplaceFormat* fmt) {
     std::vector<std::string> out;
     for (int32_t i = 0; i < fmt->count; ++i) {
-        const olk::OlkFormatItem& item = fmt->items[i];
+        const olk::FormatItem& item = fmt->items[i];
         if (item.kind == olk::FormatText)
             out.push_back("T:" + std::string(reinterpret_cast<const char*>(item.data), item.value));
         else
@@ -59,7 +59,7 @@ TEST(ReplaceFormat, CompilesChunksAndGroupReferences) {
         EXPECT_EQ(compiled.status(), c.status) << c.text;
         if (c.status != olkResultOk) continue;
         EXPECT_EQ(itemsOf(compiled.format()), c.items) << c.text;
-        EXPECT_EQ(compiled.format()->items, reinterpret_cast<olk::OlkFormatItem*>(compiled.format() + 1));
+        EXPECT_EQ(compiled.format()->items, reinterpret_cast<olk::FormatItem*>(compiled.format() + 1));
     }
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "pattern/compiler/dump.h"
+#include "pattern/inspect/dump.h"
 #include "pattern/matcher/match_context.h"
-#include "pattern/matcher/work_bound.h"
+#include "pattern/matcher/budget.h"
 #include "pattern/plan/search_plan.h"
 #include "pattern/search/literals.h"
 #include "pattern/search/start_filter.h"
@@ -163,7 +163,7 @@ std::string groups(int count) {
 // without prefilters, with the same results.
 TEST(SearchPlan, AProgramWithoutRoomForTheBodyGivesTheSameResults) {
     const int32_t slotsForBody =
-        static_cast<int32_t>((sizeof(olk::PlanBody) + sizeof(olk::OlkCaptureSlot) - 1) / sizeof(olk::OlkCaptureSlot));
+        static_cast<int32_t>((sizeof(olk::PlanBody) + sizeof(olk::CaptureSlot) - 1) / sizeof(olk::CaptureSlot));
     const int32_t mostGroupsWithBody = olk::kMaxGroups - 1 - slotsForBody;
     for (int count : {1, mostGroupsWithBody, mostGroupsWithBody + 1, 999}) {
         const std::string pattern = groups(count);
@@ -188,7 +188,7 @@ std::vector<uint8_t> planBytes(OlkPatternState* state) {
     const auto* base = reinterpret_cast<const uint8_t*>(state);
     const auto* core = reinterpret_cast<const olk::PlanCore*>(base + olk::kGroupTableOffset);
     std::vector<uint8_t> bytes(base + olk::kGroupTableOffset, base + olk::kGroupTableOffset + sizeof(olk::PlanCore));
-    const uint8_t* body = base + olk::kCaptureArrayOffset + core->bodySlot * sizeof(olk::OlkCaptureSlot);
+    const uint8_t* body = base + olk::kCaptureArrayOffset + core->bodySlot * sizeof(olk::CaptureSlot);
     bytes.insert(bytes.end(), body, body + core->bodyBytes);
     return bytes;
 }
@@ -284,7 +284,7 @@ TEST(SearchPlan, AnOverwrittenPlanIsCheckedBeforeItIsFollowed) {
                 if (field + 4 > static_cast<size_t>(bodyBytes)) continue;
                 CompiledPattern compiled(pattern, "g");
                 uint8_t* body = reinterpret_cast<uint8_t*>(compiled.state()) + olk::kCaptureArrayOffset +
-                                slot * sizeof(olk::OlkCaptureSlot);
+                                slot * sizeof(olk::CaptureSlot);
                 std::memcpy(body + field, &node, 4);
                 EXPECT_EQ(olktest::findAll(compiled.state(), subject, 16), expected)
                     << pattern << " body +" << field << " = " << node;
@@ -351,7 +351,7 @@ TEST(SearchPlan, EveryPositionTheFilterSkipsFailsOnItsOwn) {
                         const uint8_t* bytes = olktest::bytesOf(subject);
                         for (size_t at = 0; at <= subject.size(); ++at) {
                             if (attempted[at]) continue;
-                            olk::OlkMatchContext ctx;
+                            olk::MatchContext ctx;
                             olk::initMatchContext(&ctx, compiled.state(), bytes);
                             const olk::MatchOutcome outcome =
                                 olk::matchAttempt(bytes + at, static_cast<int32_t>(subject.size() - at), &ctx,

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "pattern/matcher/unicode_tables.h"
+#include "unicode/unicode_tables.h"
 
 namespace olk {
 namespace {
@@ -16,8 +16,8 @@ TEST(CharRecords, AscendStrictlyWithinTheRecordedSpan) {
 }
 
 TEST(CharRecords, NoneFallsInsideABlockRange) {
-    for (const OlkUnicodeRecord& record : kCharRecords) {
-        for (const OlkUnicodeBlockRange& range : kBlockRanges) {
+    for (const UnicodeRecord& record : kCharRecords) {
+        for (const UnicodeBlockRange& range : kBlockRanges) {
             ASSERT_FALSE(record.codePoint >= range.first && record.codePoint <= range.last)
                 << std::hex << record.codePoint;
         }
@@ -25,7 +25,7 @@ TEST(CharRecords, NoneFallsInsideABlockRange) {
 }
 
 TEST(CharRecords, PropertyBitsHoldOneMajorAndOneSubcategoryBit) {
-    for (const OlkUnicodeRecord& record : kCharRecords) {
+    for (const UnicodeRecord& record : kCharRecords) {
         const int32_t major = record.propertyBits & kMajorCategoryBits;
         const int32_t sub = record.propertyBits & kSubcategoryBits;
         ASSERT_EQ(__builtin_popcount(major), 1) << std::hex << record.codePoint;
@@ -71,8 +71,8 @@ TEST(CharRecords, SampleRecords) {
         {0xE01EF, 0x0101, 0, 0},
     };
     for (const Case& c : cases) {
-        const OlkUnicodeRecord* found = nullptr;
-        for (const OlkUnicodeRecord& record : kCharRecords) {
+        const UnicodeRecord* found = nullptr;
+        for (const UnicodeRecord& record : kCharRecords) {
             if (record.codePoint == c.codePoint) found = &record;
         }
         ASSERT_NE(found, nullptr) << std::hex << c.codePoint;
@@ -83,7 +83,7 @@ TEST(CharRecords, SampleRecords) {
 }
 
 TEST(BlockRanges, HoldTheTenLargeRuns) {
-    const OlkUnicodeBlockRange expected[kBlockRangeCount] = {
+    const UnicodeBlockRange expected[kBlockRangeCount] = {
         {0x3400, 0x4DB5, 0x90},     {0x4E00, 0x9FC3, 0x90},     {0xAC00, 0xD7A3, 0x90},   {0xD800, 0xDB7F, 0x2008},
         {0xDB80, 0xDBFF, 0x2008},   {0xDC00, 0xDFFF, 0x2008},   {0xE000, 0xF8FF, 0x2004}, {0x20000, 0x2A6D6, 0x90},
         {0xF0000, 0xFFFFD, 0x2004}, {0x100000, 0x10FFFD, 0x2004},
@@ -97,7 +97,7 @@ TEST(BlockRanges, HoldTheTenLargeRuns) {
 
 TEST(UnicodeBlocks, NamesAreZeroPaddedAndSpansAscend) {
     for (int32_t i = 0; i < kUnicodeBlockCount; ++i) {
-        const OlkUnicodeBlock& block = kUnicodeBlocks[i];
+        const UnicodeBlock& block = kUnicodeBlocks[i];
         const size_t length = strnlen(block.name, kBlockNameSize);
         ASSERT_LT(length, size_t(kBlockNameSize)) << i;
         EXPECT_EQ(std::strncmp(block.name, "In", 2), 0) << block.name;
@@ -124,15 +124,15 @@ TEST(UnicodeBlocks, SampleRows) {
         {170, "InSupplementaryPrivateUseAreaB", 0x100000, 0x10FFFF},
     };
     for (const Case& c : cases) {
-        const OlkUnicodeBlock& block = kUnicodeBlocks[c.index];
+        const UnicodeBlock& block = kUnicodeBlocks[c.index];
         EXPECT_STREQ(block.name, c.name);
         EXPECT_EQ(block.first, c.first) << c.name;
         EXPECT_EQ(block.last, c.last) << c.name;
     }
 }
 
-const OlkScriptEntry* findScript(const char* name) {
-    for (const OlkScriptEntry& script : kScripts) {
+const ScriptEntry* findScript(const char* name) {
+    for (const ScriptEntry& script : kScripts) {
         if (std::strcmp(script.name, name) == 0) return &script;
     }
     return nullptr;
@@ -155,7 +155,7 @@ TEST(Scripts, CountsAndFirstRanges) {
         {"Cham}", 13, {{0xAA00, 0xAA28}}, 1},
     };
     for (const Case& c : cases) {
-        const OlkScriptEntry* script = findScript(c.name);
+        const ScriptEntry* script = findScript(c.name);
         ASSERT_NE(script, nullptr) << c.name;
         EXPECT_EQ(script->rangeCount, c.count) << c.name;
         for (int32_t i = 0; i < c.firstCount; ++i) {
@@ -169,7 +169,7 @@ TEST(Scripts, LookupOrderAndRangeShape) {
     EXPECT_STREQ(kScripts[0].name, "Common}");
     EXPECT_STREQ(kScripts[40].name, "Inherited}");
     EXPECT_STREQ(kScripts[kScriptCount - 1].name, "Cham}");
-    for (const OlkScriptEntry& script : kScripts) {
+    for (const ScriptEntry& script : kScripts) {
         const size_t length = std::strlen(script.name);
         ASSERT_GT(length, 1u);
         EXPECT_EQ(script.name[length - 1], '}');

@@ -151,7 +151,12 @@ class Dump(FixtureTest):
              b"plan everywhere separator=0 cut-safe lead-in-utf8 alternatives-in-utf8 cut-and-jump-share literal-program"
              b" body-slot=1\nlead node=0 caseless\ntail node=0 caseless\nfilter on in-utf8 lead-literal\n",
              None),
+            (["dump", "--check", "a|b"], b"", 0,
+             b"options=0x00 nodes=3 slots=1 required=-2 shortcut=2\n0 Char 'a'\n1 Alternate g=0 opts=0\n2 Char 'b'\n"
+             b"plan everywhere separator=0 cut-safe lead-in-utf8 alternatives-in-utf8 body-slot=1\n"
+             b"filter on in-utf8 lead-literals\nscreen whole-alternatives nodes=0,2\nlayout sound\n", None),
             (["dump", "a(b"], b"", 2, b"", b"at offset 3\n  a(b\n     ^\n"),
+            (["dump", "--check", "a(b"], b"", 2, b"", b"at offset 3\n  a(b\n     ^\n"),
             (["dump"], b"", 2, b"", b"expected PATTERN"),
         ])
 

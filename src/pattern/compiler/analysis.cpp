@@ -4,11 +4,10 @@
 #include <cstring>
 
 #include "pattern/compiler/compiler_state.h"
+#include "pattern/program_walk.h"
 
 namespace olk {
 namespace {
-
-bool isLiteralKind(uint32_t kind) { return kind == NodeChar || kind == NodeString; }
 
 // The required literal must be the pattern's last atom, at most followed
 // by its own repeat.
@@ -23,7 +22,7 @@ int32_t settleRequiredLiteral(const CompileState& s) {
 bool storeStrings(CompileState& s, uint8_t* objectEnd) {
     uint8_t* cursor = reinterpret_cast<uint8_t*>(s.nodes + s.nodeCount);
     for (int32_t i = 0; i < s.nodeCount; ++i) {
-        OlkRegexNode& n = s.nodes[i];
+        RegexNode& n = s.nodes[i];
         if (n.kind != NodeString) continue;
         // Room is guaranteed by the size formula; never write past the object.
         if (objectEnd - cursor < n.extent) return failAt(s, olkResultRegExpGroup, s.pattern + s.length);
@@ -44,20 +43,14 @@ bool isLiteralAlternation(const CompileState& s) {
     return true;
 }
 
-bool hasAlternate(const CompileState& s) {
-    for (int32_t i = 0; i < s.nodeCount; ++i)
-        if (s.nodes[i].kind == NodeAlternate) return true;
-    return false;
-}
-
 // The literal-alternatives answer reports one span.  A pattern whose groups
 // all compiled away (as in 'x|ab(?=(c))*') still has their slots, which the
 // matcher reports, so it goes to the matcher: its span count then does not
 // depend on the global option.
 int32_t searchShortcut(const CompileState& s, int32_t requiredLiteral, int32_t captureSlotCount) {
     if (s.nodeCount >= 1 && requiredLiteral != kRequiredLiteralImpossible && isLiteralKind(s.nodes[0].kind)) {
-        const bool optionalStart = s.nodeCount >= 2 && isRepeatKind(s.nodes[1].kind) && s.nodes[1].value == 0;
-        if (!optionalStart && !hasAlternate(s)) return kShortcutLeadingLiteral;
+        const bool optionalStart = mayBeSkipped(s.nodes, 0, s.nodeCount);
+        if (!optionalStart && !containsKind(s.nodes, s.nodeCount, NodeAlternate)) return kShortcutLeadingLiteral;
     }
     return isLiteralAlternation(s) && captureSlotCount == 1 ? kShortcutLiteralAlternatives : kShortcutNone;
 }

@@ -24,7 +24,7 @@ bool emitShorthand(CompileState& s, int32_t letter, const uint8_t* after) {
     const bool quantified = isQuantifierAt(nextConstructAt(after, s.options));
     const int32_t last = s.nodeCount - 1;
     if (isShorthandAt(s, last, letter)) {
-        OlkRegexNode* repeat = appendNode(s, NodeGreedyRepeat);
+        RegexNode* repeat = appendNode(s, NodeGreedyRepeat);
         if (repeat == nullptr) return false;
         repeat->value = repeat->extent = quantified ? 1 : 2;
         return true;
@@ -91,7 +91,7 @@ bool compileLetterEscape(CompileState& s, uint8_t letter) {
 }  // namespace
 
 bool emitEscapedByte(CompileState& s, int32_t value) {
-    OlkRegexNode* node = appendNode(s, NodeChar);
+    RegexNode* node = appendNode(s, NodeChar);
     if (node == nullptr) return false;
     node->value = value;
     s.lastConstruct = s.nodeCount - 1;
@@ -100,7 +100,7 @@ bool emitEscapedByte(CompileState& s, int32_t value) {
 }
 
 bool emitAtom(CompileState& s, uint32_t kind, int32_t value) {
-    OlkRegexNode* node = appendNode(s, kind);
+    RegexNode* node = appendNode(s, kind);
     if (node == nullptr) return false;
     node->value = value;
     s.lastConstruct = s.nodeCount - 1;
@@ -108,7 +108,7 @@ bool emitAtom(CompileState& s, uint32_t kind, int32_t value) {
 }
 
 bool emitLiteral(CompileState& s, const uint8_t* end, int32_t count) {
-    OlkRegexNode* node = appendNode(s, count == 1 ? NodeChar : NodeString);
+    RegexNode* node = appendNode(s, count == 1 ? NodeChar : NodeString);
     if (node == nullptr) return false;
     if (count == 1) {
         node->value = end[-1];

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "pattern/compiler/compiler_state.h"
-#include "pattern/matcher/char_tests.h"
+#include "unicode/utf8.h"
 
 namespace olk {
 namespace {
@@ -64,7 +64,7 @@ struct ClassReader {
 };
 
 bool appendItem(ClassReader& r, uint32_t kind, int32_t value, int32_t extent, int32_t mask) {
-    OlkRegexNode* node = appendNode(r.s, kind);
+    RegexNode* node = appendNode(r.s, kind);
     if (node == nullptr) return false;
     node->value = value;
     node->extent = extent;
@@ -77,7 +77,7 @@ inline uint32_t codeKind(int32_t code) { return code <= 0xFF ? NodeChar : NodeCo
 // A character item, or the upper end of a pending range.
 bool addCode(ClassReader& r, int32_t code, const uint8_t* where, uint32_t kind) {
     if (r.pendingRange >= 0) {
-        OlkRegexNode& pending = r.s.nodes[r.pendingRange];
+        RegexNode& pending = r.s.nodes[r.pendingRange];
         if (code < pending.value) return failAt(r.s, olkResultRegExpClass, where);
         pending.extent = code;
         r.pendingRange = -1;
@@ -93,7 +93,7 @@ bool addCode(ClassReader& r, int32_t code, const uint8_t* where) { return addCod
 bool undoPendingRange(ClassReader& r) {
     r.rangeCapable = -1;
     if (r.pendingRange < 0) return true;
-    OlkRegexNode& pending = r.s.nodes[r.pendingRange];
+    RegexNode& pending = r.s.nodes[r.pendingRange];
     pending.kind = codeKind(pending.value);
     pending.extent = 0;
     r.pendingRange = -1;
@@ -103,7 +103,7 @@ bool undoPendingRange(ClassReader& r) {
 bool addDash(ClassReader& r) {
     const uint8_t* dash = r.s.pos++;
     if (r.pendingRange >= 0 || *r.s.pos == ']' || r.rangeCapable < 0) return addCode(r, '-', dash);
-    OlkRegexNode& low = r.s.nodes[r.rangeCapable];
+    RegexNode& low = r.s.nodes[r.rangeCapable];
     low.kind = NodeRange;
     r.pendingRange = r.rangeCapable;
     r.rangeCapable = -1;
@@ -113,7 +113,7 @@ bool addDash(ClassReader& r) {
 bool addOrdinary(ClassReader& r) {
     const uint8_t* at = r.s.pos;
     int32_t code = 0;
-    const int32_t length = utf8Decode(at, r.s.length - offsetOf(r.s, at), &code);
+    const int32_t length = utf::decodeUtf8ReportingFault(at, r.s.length - offsetOf(r.s, at), &code);
     if (length > 0) {
         r.s.pos += length;
         return addCode(r, code, at);
@@ -210,7 +210,7 @@ bool addItem(ClassReader& r) {
 // A lone character, shorthand or cluster needs no class around it.  A
 // character from 0x80 up stays in its class, where it is compared with a
 // whole UTF-8 character rather than a byte.
-bool canStandAlone(const OlkRegexNode& item) {
+bool canStandAlone(const RegexNode& item) {
     if (item.extra != 0) return false;
     if (item.kind == NodeChar) return item.value < 0x80;
     return item.kind == NodeShorthand || item.kind == NodeCluster;
@@ -220,12 +220,12 @@ bool finishClass(ClassReader& r) {
     CompileState& s = r.s;
     const uint8_t* close = s.pos++;
     if (!undoPendingRange(r)) return false;
-    OlkRegexNode& header = s.nodes[r.classIndex];
+    RegexNode& header = s.nodes[r.classIndex];
     const int32_t itemCount = s.nodeCount - r.classIndex - 1;
     s.lastConstruct = r.classIndex;
     if (itemCount == 0) return failAt(s, olkResultRegExpGroup, close);
     if (header.value == 0 && itemCount == 1) {
-        const OlkRegexNode& item = s.nodes[r.classIndex + 1];
+        const RegexNode& item = s.nodes[r.classIndex + 1];
         if (item.kind == NodeChar && item.value == '^') return failAt(s, olkResultRegExpGroup, close);
         if (canStandAlone(item)) {
             header = item;
@@ -253,7 +253,7 @@ bool compileClass(CompileState& s) {
     const uint8_t* open = s.pos;
     if (isBarePosixItem(open)) return failAt(s, olkResultRegExpClass, open + 1);
     ClassReader r{s, s.nodeCount};
-    OlkRegexNode* header = appendNode(s, NodeClass);
+    RegexNode* header = appendNode(s, NodeClass);
     if (header == nullptr) return false;
     s.pos = open + 1;
     if (*s.pos == '^') {

@@ -2,7 +2,7 @@
 // letters, the two passes over the pattern and the header.
 #include <cstring>
 
-#include "block.h"
+#include "block/block.h"
 #include "exports.h"
 #include "pattern/compiler/compiler_state.h"
 #include "pattern/plan/search_plan.h"
@@ -17,15 +17,15 @@ bool failAt(CompileState& s, OlkResult status, const uint8_t* where) {
     return false;
 }
 
-OlkRegexNode* appendNode(CompileState& s, uint32_t kind) {
+RegexNode* appendNode(CompileState& s, uint32_t kind) {
     // The size formula leaves room for every node a pattern can produce;
     // this only keeps a misread construct from writing past the object.
     if (s.nodeCount >= s.nodeCapacity) {
         failAt(s, olkResultRegExpGroup, s.pos);
         return nullptr;
     }
-    OlkRegexNode* node = &s.nodes[s.nodeCount++];
-    *node = OlkRegexNode{kind, 0, 0, 0, nullptr};
+    RegexNode* node = &s.nodes[s.nodeCount++];
+    *node = RegexNode{kind, 0, 0, 0, nullptr};
     return node;
 }
 

@@ -26,7 +26,7 @@ struct CompileState {
     int32_t length;
     const uint8_t* pos;
 
-    OlkRegexNode* nodes;
+    RegexNode* nodes;
     int32_t nodeCount;
     int32_t nodeCapacity;
 
@@ -60,7 +60,7 @@ struct CompileScratch {
     uint32_t optionStack[kMaxDepth + 1];
     OpenGroup openGroups[kMaxDepth + 1];
 };
-static_assert(sizeof(CompileScratch) <= kMaxGroups * sizeof(OlkCaptureSlot), "the scratch fits the capture array");
+static_assert(sizeof(CompileScratch) <= kMaxGroups * sizeof(CaptureSlot), "the scratch fits the capture array");
 
 // --- shared helpers (compile_driver.cpp) ------------------------------------
 
@@ -70,7 +70,7 @@ inline int32_t offsetOf(const CompileState& s, const uint8_t* p) { return static
 bool failAt(CompileState& s, OlkResult status, const uint8_t* where);
 
 // Appends a zeroed node of `kind`; null (and an error) if the node area is full.
-OlkRegexNode* appendNode(CompileState& s, uint32_t kind);
+RegexNode* appendNode(CompileState& s, uint32_t kind);
 
 inline bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 inline bool isOctalDigit(uint8_t c) { return c >= '0' && c <= '7'; }
@@ -189,11 +189,11 @@ bool compileNumericEscape(CompileState& s);
 
 // Characters of every match of nodes [begin, end) for unwrapping and the
 // NodeGroupEnd hint (strings count their bytes); -1 when not fixed.
-int32_t closeTimeFixedLength(const OlkRegexNode* nodes, int32_t begin, int32_t end);
+int32_t closeTimeFixedLength(const RegexNode* nodes, int32_t begin, int32_t end);
 // Characters of every match of a look-behind body [begin, end) (strings
 // count their UTF-8 characters); -1 when the alternatives differ or a
 // nested group has none.
-int32_t lookBehindLength(const OlkRegexNode* nodes, int32_t begin, int32_t end);
+int32_t lookBehindLength(const RegexNode* nodes, int32_t begin, int32_t end);
 
 // --- analysis (analysis.cpp) ------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pattern/compiler/compiler_state.h"
+#include "pattern/program_walk.h"
 
 namespace olk {
 namespace {
@@ -19,7 +20,7 @@ int32_t optionBit(uint8_t letter) {
 
 // Opens a group node; the body starts at bodyStart.  The opening node holds
 // the depth until its ")" gives it the group number.
-OlkRegexNode* beginGroup(CompileState& s, const uint8_t* open, uint32_t kind, const uint8_t* bodyStart) {
+RegexNode* beginGroup(CompileState& s, const uint8_t* open, uint32_t kind, const uint8_t* bodyStart) {
     const int32_t groupNumber = s.groupCounter;
     if (groupNumber > kMaxGroupNumber) {
         failAt(s, olkResultRegExpGroup, open);
@@ -30,7 +31,7 @@ OlkRegexNode* beginGroup(CompileState& s, const uint8_t* open, uint32_t kind, co
         return nullptr;
     }
     const int32_t index = s.nodeCount;
-    OlkRegexNode* node = appendNode(s, kind);
+    RegexNode* node = appendNode(s, kind);
     if (node == nullptr) return nullptr;
     ++s.groupCounter;
     node->value = s.depth + 1;
@@ -57,7 +58,7 @@ bool openOptionGroup(CompileState& s, const uint8_t* open, const uint8_t* letter
         bits = clearing ? bits & ~bit : bits | bit;
     }
     if (*p == ':') {
-        OlkRegexNode* node = beginGroup(s, open, NodeOptionGroup, p + 1);
+        RegexNode* node = beginGroup(s, open, NodeOptionGroup, p + 1);
         if (node == nullptr) return false;
         node->extra = static_cast<int32_t>(bits);
         s.options = bits;
@@ -128,17 +129,17 @@ int32_t countOwnAlternates(const CompileState& s, int32_t begin, int32_t end, in
 
 bool checkConditional(CompileState& s, int32_t begin, int32_t end, int32_t innerDepth, const uint8_t* close) {
     if (begin >= end) return failAt(s, olkResultRegExpGroup, close);
-    const OlkRegexNode& condition = s.nodes[begin];
-    const bool lookAround = condition.kind >= NodeLookBehind && condition.kind <= NodeNegLookAhead;
+    const RegexNode& condition = s.nodes[begin];
+    const bool lookAround = isLookAroundKind(condition.kind);
     if (condition.kind != NodeBackRef && !lookAround) return failAt(s, olkResultRegExpGroup, close);
     if (hasRepeatAt(s, begin + constructSpan(s.nodes, begin), end)) return failAt(s, olkResultRegExpGroup, close);
     if (countOwnAlternates(s, begin, end, innerDepth) > 1) return failAt(s, olkResultRegExpGroup, close);
     return true;
 }
 
-bool checkLookBehind(CompileState& s, OlkRegexNode& open, int32_t begin, int32_t end, const uint8_t* close) {
+bool checkLookBehind(CompileState& s, RegexNode& open, int32_t begin, int32_t end, const uint8_t* close) {
     for (int32_t i = begin; i < end; ++i) {
-        const OlkRegexNode& n = s.nodes[i];
+        const RegexNode& n = s.nodes[i];
         if (n.kind == NodeBackRef || (isRepeatKind(n.kind) && n.value != n.extent))
             return failAt(s, olkResultRegExpGroup, close);
     }
@@ -151,7 +152,7 @@ bool checkLookBehind(CompileState& s, OlkRegexNode& open, int32_t begin, int32_t
 // A non-capturing group around a fixed-length body needs no group node.
 bool unwrapGroup(CompileState& s, const OpenGroup& group, int32_t bodyCount) {
     const int32_t open = group.nodeIndex;
-    std::memmove(&s.nodes[open], &s.nodes[open + 1], static_cast<size_t>(bodyCount) * sizeof(OlkRegexNode));
+    std::memmove(&s.nodes[open], &s.nodes[open + 1], static_cast<size_t>(bodyCount) * sizeof(RegexNode));
     --s.nodeCount;
     s.groupCounter = group.groupNumber;
     if (s.lastConstruct > open) --s.lastConstruct;
@@ -192,7 +193,7 @@ bool closeGroup(CompileState& s) {
     const int32_t begin = openIndex + 1;
     const int32_t end = s.nodeCount;
     const int32_t bodyCount = end - begin;
-    OlkRegexNode& open = s.nodes[openIndex];
+    RegexNode& open = s.nodes[openIndex];
     const uint32_t kind = open.kind;
 
     if (kind == NodeLookBehind || kind == NodeNegLookBehind) {
@@ -210,7 +211,7 @@ bool closeGroup(CompileState& s) {
     open.extent = bodyCount;
     relabelAlternates(s, begin, end, innerDepth, label);
     const int32_t hint = groupEndHint(s, kind, begin, end);
-    OlkRegexNode* groupEnd = appendNode(s, NodeGroupEnd);
+    RegexNode* groupEnd = appendNode(s, NodeGroupEnd);
     if (groupEnd == nullptr) return false;
     groupEnd->value = label;
     groupEnd->extent = static_cast<int32_t>(s.options);
@@ -222,7 +223,7 @@ bool closeGroup(CompileState& s) {
 bool compileAlternation(CompileState& s) {
     if (!flushRun(s)) return false;
     if (s.depth == 0) s.requiredLiteral = kRequiredLiteralImpossible;
-    OlkRegexNode* node = appendNode(s, NodeAlternate);
+    RegexNode* node = appendNode(s, NodeAlternate);
     if (node == nullptr) return false;
     node->value = s.depth;
     node->extent = static_cast<int32_t>(s.options);

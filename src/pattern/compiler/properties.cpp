@@ -49,12 +49,12 @@ int32_t groupMask(char letter) {
 // The block named exactly by the n bytes at p, else the first block whose
 // name begins with them, or null.  The exact pass matters where a whole name
 // begins an earlier one ("InCJKUnifiedIdeographs" and its Extension A).
-const OlkUnicodeBlock* findBlock(const char* p, int32_t n) {
+const UnicodeBlock* findBlock(const char* p, int32_t n) {
     if (n < 1 || n >= kBlockNameSize) return nullptr;
-    for (const OlkUnicodeBlock& block : kUnicodeBlocks) {
+    for (const UnicodeBlock& block : kUnicodeBlocks) {
         if (ownCompareN(block.name, p, n) == 0 && block.name[n] == 0) return &block;
     }
-    for (const OlkUnicodeBlock& block : kUnicodeBlocks) {
+    for (const UnicodeBlock& block : kUnicodeBlocks) {
         if (ownCompareN(block.name, p, n) == 0) return &block;
     }
     return nullptr;
@@ -65,9 +65,9 @@ const char* findClosingBrace(const char* p) {
     return p;
 }
 
-void appendNode(OlkRegexNode* nodes, int32_t* nodeCount, uint32_t kind, int32_t value, int32_t extent,
+void appendNode(RegexNode* nodes, int32_t* nodeCount, uint32_t kind, int32_t value, int32_t extent,
                 int32_t extra, const uint8_t* data) {
-    nodes[*nodeCount] = OlkRegexNode{kind, value, extent, extra, data};
+    nodes[*nodeCount] = RegexNode{kind, value, extent, extra, data};
     ++*nodeCount;
 }
 
@@ -98,7 +98,7 @@ bool parseBracedName(const char** p, int32_t negation, PendingNode* node) {
     }
     if (*name == 'I') {
         const char* end = findClosingBrace(name);
-        if (const OlkUnicodeBlock* block = findBlock(name, static_cast<int32_t>(end - name))) {
+        if (const UnicodeBlock* block = findBlock(name, static_cast<int32_t>(end - name))) {
             *node = {NodeCodeRange, static_cast<int32_t>(block->first), static_cast<int32_t>(block->last), negation};
             *p = end;
             return true;
@@ -117,9 +117,9 @@ int32_t ownCompareN(const char* a, const char* b, int32_t n) {
     return 0;
 }
 
-int32_t ownParseScriptName(const char** position, OlkRegexNode* nodes, int32_t* nodeCount, int32_t negation) {
+int32_t ownParseScriptName(const char** position, RegexNode* nodes, int32_t* nodeCount, int32_t negation) {
     const char* name = *position;
-    for (const OlkScriptEntry& script : kScripts) {
+    for (const ScriptEntry& script : kScripts) {
         const int32_t n = static_cast<int32_t>(std::strlen(script.name));
         if (ownCompareN(script.name, name, n) != 0) continue;
         appendNode(nodes, nodeCount, NodeRangeList, 1, negation, script.rangeCount,
@@ -130,7 +130,7 @@ int32_t ownParseScriptName(const char** position, OlkRegexNode* nodes, int32_t* 
     return -1;
 }
 
-int32_t ownParseProperty(const char** position, OlkRegexNode* nodes, int32_t* nodeCount, int32_t negation) {
+int32_t ownParseProperty(const char** position, RegexNode* nodes, int32_t* nodeCount, int32_t negation) {
     const char* p = *position + 1;
     const int32_t mask = groupMask(*p);
     if (mask >= 0) {

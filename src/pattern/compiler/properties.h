@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pattern/matcher/unicode_tables.h"
+#include "unicode/unicode_tables.h"
 #include "pattern/program.h"
 
 namespace olk {
@@ -15,12 +15,12 @@ namespace olk {
 // with the position at the error and leaves nodes and count untouched.
 // negation: 0 for "\p", -1 for "\P".  Never reads past the pattern's
 // terminating zero.
-int32_t ownParseProperty(const char** position, OlkRegexNode* nodes, int32_t* nodeCount, int32_t negation);
+int32_t ownParseProperty(const char** position, RegexNode* nodes, int32_t* nodeCount, int32_t negation);
 
 // `position` points at a name inside braces.  When the name followed by "}"
 // is a whole script name, appends its NodeRangeList, leaves the position at
 // the "}" and returns 0; otherwise returns -1 and changes nothing.
-int32_t ownParseScriptName(const char** position, OlkRegexNode* nodes, int32_t* nodeCount, int32_t negation);
+int32_t ownParseScriptName(const char** position, RegexNode* nodes, int32_t* nodeCount, int32_t negation);
 
 // 0 when the first n bytes are equal (or n < 1), else the difference of the
 // first unequal bytes (as unsigned bytes).  Stops at the first difference,

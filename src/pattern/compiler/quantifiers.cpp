@@ -52,7 +52,7 @@ bool splitRun(CompileState& s) {
     const uint8_t* end = s.pos;
     if (count >= 2) {
         const int32_t index = s.nodeCount;
-        OlkRegexNode* head = appendNode(s, count == 2 ? NodeChar : NodeString);
+        RegexNode* head = appendNode(s, count == 2 ? NodeChar : NodeString);
         if (head == nullptr) return false;
         if (count == 2) {
             head->value = end[-2];
@@ -66,10 +66,10 @@ bool splitRun(CompileState& s) {
 }
 
 // A quoted string followed by a quantifier: its last byte becomes a NodeChar.
-bool splitStringNode(CompileState& s, OlkRegexNode& string) {
+bool splitStringNode(CompileState& s, RegexNode& string) {
     const uint8_t* end = string.data;
     if (string.extent == 2) {
-        string = OlkRegexNode{NodeChar, end[-2], 0, string.extra, nullptr};
+        string = RegexNode{NodeChar, end[-2], 0, string.extra, nullptr};
     } else {
         --string.extent;
         --string.data;
@@ -100,12 +100,12 @@ void updateRequiredLiteral(CompileState& s, int32_t operand, bool fromRun, int32
 // A repeated look-around matches like a single one (min >= 1) or may be
 // left out altogether (min 0).
 void repeatGroup(CompileState& s, int32_t min) {
-    OlkRegexNode& end = s.nodes[s.nodeCount - 2];
+    RegexNode& end = s.nodes[s.nodeCount - 2];
     if (end.kind != NodeGroupEnd) return;
     if (end.extra == 1) end.extra = -1;
     const int32_t open = s.lastConstruct;
     const uint32_t kind = s.nodes[open].kind;
-    if (kind < NodeLookBehind || kind > NodeNegLookAhead) return;
+    if (!isLookAroundKind(kind)) return;
     s.nodeCount = min >= 1 ? s.nodeCount - 1 : open;
     if (min < 1) s.lastConstruct = -1;
 }
@@ -121,7 +121,7 @@ void passQuantifier(CompileState& s, const Bounds& b) {
 }
 
 bool appendRepeat(CompileState& s, const Bounds& b) {
-    OlkRegexNode* repeat = appendNode(s, isLazy(b) ? NodeLazyRepeat : NodeGreedyRepeat);
+    RegexNode* repeat = appendNode(s, isLazy(b) ? NodeLazyRepeat : NodeGreedyRepeat);
     if (repeat == nullptr) return false;
     repeat->value = b.min;
     repeat->extent = b.max;
@@ -157,7 +157,7 @@ bool actsAsOneRepeat(const Count& first, const Count& second, bool* lazy) {
 // keep the shorthand apart: '\d+?\d{1,3}' stays two repeats.
 bool foldIntoRepeat(CompileState& s, const Bounds& b) {
     const int32_t last = s.nodeCount - 1;
-    OlkRegexNode& repeat = s.nodes[last];
+    RegexNode& repeat = s.nodes[last];
     const Count before{repeat.value, repeat.extent, repeat.kind == NodeLazyRepeat};
     const Count added{b.min, b.max, isLazy(b)};
     passQuantifier(s, b);
@@ -196,7 +196,7 @@ bool compileQuantifier(CompileState& s) {
         fromRun = true;
     }
     if (s.nodeCount == 0) return failAt(s, olkResultRegExpQuantifier, quantifier);
-    OlkRegexNode& last = s.nodes[s.nodeCount - 1];
+    RegexNode& last = s.nodes[s.nodeCount - 1];
     if (!isRepeatable(last.kind) || followsQuantifier(s, quantifier))
         return failAt(s, olkResultRegExpQuantifier, quantifier);
     if (isRepeatKind(last.kind)) return foldIntoRepeat(s, b);

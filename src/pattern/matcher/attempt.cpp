@@ -2,30 +2,30 @@
 // top-level alternatives in order.
 #include "pattern/matcher/char_tests.h"
 #include "pattern/matcher/interpreter.h"
-#include "pattern/matcher/work_bound.h"
+#include "pattern/matcher/budget.h"
 
 namespace olk {
 namespace {
 
 int32_t larger(int32_t a, int32_t b) { return a > b ? a : b; }
 
-void startPosition(OlkMatchContext* ctx) {
+void startPosition(MatchContext* ctx) {
     ctx->nodeIndex = 0;
     ctx->options = ctx->initialOptions;
-    for (int32_t slot = 1; slot < ctx->captureSlotCount; ++slot) ctx->captures[slot] = OlkCaptureSlot{nullptr, -1, 0};
+    for (int32_t slot = 1; slot < ctx->captureSlotCount; ++slot) ctx->captures[slot] = CaptureSlot{nullptr, -1, 0};
 }
 
 // Index of the first top-level separator at or after `from`, or -1.
-int32_t nextTopLevelAlternative(const OlkMatchContext* ctx, int32_t from) {
+int32_t nextTopLevelAlternative(const MatchContext* ctx, int32_t from) {
     return nextAlternate(ctx, larger(from, 0), ctx->nodeCount, 0);
 }
 
-MatchOutcome alternativesAt(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx,
+MatchOutcome alternativesAt(const uint8_t* position, int32_t remaining, MatchContext* ctx,
                             int32_t firstSeparator) {
     startPosition(ctx);
     int32_t alternativeStart = 0;
     for (;;) {
-        wholeMatch(ctx) = OlkCaptureSlot{position, 0, 0};
+        wholeMatch(ctx) = CaptureSlot{position, 0, 0};
         const MatchOutcome outcome = matchNodes(position, remaining, ctx);
         if (outcome != NoMatch) return outcome;
         const int32_t from = larger(larger(ctx->nodeIndex, firstSeparator), alternativeStart);
@@ -39,7 +39,7 @@ MatchOutcome alternativesAt(const uint8_t* position, int32_t remaining, OlkMatch
 
 // One attempt: the alternatives at one start position, on the attempt's
 // own free steps.  A match begins a new segment of the work account.
-MatchOutcome attemptAt(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t firstSeparator) {
+MatchOutcome attemptAt(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t firstSeparator) {
     beginAttemptWork(ctx, position + remaining);
     const MatchOutcome outcome = alternativesAt(position, remaining, ctx, firstSeparator);
     endAttemptWork(ctx);
@@ -50,12 +50,12 @@ MatchOutcome attemptAt(const uint8_t* position, int32_t remaining, OlkMatchConte
 // The step to the next start position: a whole UTF-8 sequence when asked.
 int32_t stepAt(const uint8_t* position, int32_t remaining, bool bySequence) {
     if (!bySequence || remaining < 1) return 1;
-    return utf8SequenceLength(position, remaining);
+    return utf::sequenceLength(position, remaining);
 }
 
 }  // namespace
 
-MatchOutcome matchAttempt(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t startMode,
+MatchOutcome matchAttempt(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t startMode,
                           int32_t firstSeparator) {
     if (stepRefused(ctx)) return Exhausted;
     BudgetUnits unit(ctx);

@@ -18,11 +18,11 @@ inline bool categoryMatches(int32_t bits, int32_t mask) {
 // Property bits a category test sees; false when the code point is beyond
 // every record and range (no category holds it).
 bool categoryBitsOf(int32_t cp, int32_t* bits) {
-    if (const OlkUnicodeBlockRange* range = findBlockRange(cp)) {
+    if (const UnicodeBlockRange* range = findBlockRange(cp)) {
         *bits = range->propertyBits;
         return true;
     }
-    if (const OlkUnicodeRecord* record = lookupCharRecord(cp)) {
+    if (const UnicodeRecord* record = lookupCharRecord(cp)) {
         *bits = record->propertyBits;
         return true;
     }
@@ -33,9 +33,9 @@ bool categoryBitsOf(int32_t cp, int32_t* bits) {
     return false;
 }
 
-bool inRangeList(int32_t cp, const OlkRegexNode* node) {
-    const CodeRange* ranges = reinterpret_cast<const CodeRange*>(node->data);
-    for (int32_t i = 0; i < node->extra; ++i) {
+bool inRangeList(int32_t cp, const RegexNode* node) {
+    const CodeRange* ranges = rangeListRanges(*node);
+    for (int32_t i = 0; i < rangeListCount(*node); ++i) {
         if (cp >= ranges[i].first && cp <= ranges[i].last) return true;
     }
     return false;
@@ -50,8 +50,8 @@ int32_t marksLength(const uint8_t* p, int32_t remaining) {
     int32_t taken = 0;
     while (taken < remaining) {
         int32_t cp = 0;
-        const int32_t length = utf8Decode(p + taken, remaining - taken, &cp);
-        if (length < 1 || isCombiningMark(cp) < 0) break;
+        const int32_t length = utf::decodeUtf8ReportingFault(p + taken, remaining - taken, &cp);
+        if (length < 1 || !isCombiningMark(cp)) break;
         taken += length;
     }
     return taken;
@@ -93,14 +93,14 @@ int32_t testRangeItem(const ClassCharacter& ch, int32_t low, int32_t high) {
 }
 
 int32_t testClusterItem(ClassCharacter& ch) {
-    const int32_t result = canStartCluster(ch.codePoint);
+    const int32_t result = testClusterStart(ch.codePoint);
     if (result >= 0) ch.byteCount += marksLength(ch.position + ch.byteCount, ch.remaining - ch.byteCount);
     return result;
 }
 
 // The result of one item, with its item mask already applied; `counts` is
 // false for kinds that do not belong in a class.
-int32_t testItem(ClassCharacter& ch, const OlkRegexNode& item, bool* counts) {
+int32_t testItem(ClassCharacter& ch, const RegexNode& item, bool* counts) {
     *counts = true;
     switch (item.kind) {
         case NodeChar:
@@ -146,7 +146,7 @@ ByteTest selectShorthandTest(int32_t shorthand, uint32_t options) {
     }
 }
 
-const OlkUnicodeRecord* lookupCharRecord(int32_t cp) {
+const UnicodeRecord* lookupCharRecord(int32_t cp) {
     if (cp < 0 || cp > kLastRecordCodePoint) return nullptr;
     int32_t low = 0;
     int32_t high = kCharRecordCount - 1;
@@ -163,8 +163,8 @@ const OlkUnicodeRecord* lookupCharRecord(int32_t cp) {
     return nullptr;
 }
 
-const OlkUnicodeBlockRange* findBlockRange(int32_t cp) {
-    for (const OlkUnicodeBlockRange& range : kBlockRanges) {
+const UnicodeBlockRange* findBlockRange(int32_t cp) {
+    for (const UnicodeBlockRange& range : kBlockRanges) {
         if (cp >= range.first && cp <= range.last) return &range;
     }
     return nullptr;
@@ -172,12 +172,12 @@ const OlkUnicodeBlockRange* findBlockRange(int32_t cp) {
 
 int32_t foldCodePoint(int32_t cp) {
     if (findBlockRange(cp) != nullptr) return cp;
-    const OlkUnicodeRecord* record = lookupCharRecord(cp);
+    const UnicodeRecord* record = lookupCharRecord(cp);
     return record != nullptr && record->lower != 0 ? record->lower : cp;
 }
 
 // A negated test is always the exact inverse of the plain one.
-int32_t testCodePointItem(int32_t cp, const OlkRegexNode* node, bool ignoreCase) {
+int32_t testCodePointItem(int32_t cp, const RegexNode* node, bool ignoreCase) {
     bool plain = false;
     bool negated = false;
     switch (node->kind) {
@@ -203,29 +203,29 @@ int32_t testCodePointItem(int32_t cp, const OlkRegexNode* node, bool ignoreCase)
     return passIf(plain != negated);
 }
 
-int32_t isCombiningMark(int32_t cp) {
-    const OlkUnicodeRecord* record = lookupCharRecord(cp);
+int32_t testCombiningMark(int32_t cp) {
+    const UnicodeRecord* record = lookupCharRecord(cp);
     return passIf(record != nullptr && isMarkBits(record->propertyBits));
 }
 
-int32_t canStartCluster(int32_t cp) {
+int32_t testClusterStart(int32_t cp) {
     if (findBlockRange(cp) != nullptr) return kTestPass;
-    const OlkUnicodeRecord* record = lookupCharRecord(cp);
+    const UnicodeRecord* record = lookupCharRecord(cp);
     return passIf(record != nullptr && !isMarkBits(record->propertyBits));
 }
 
 int32_t clusterLength(const uint8_t* p, int32_t remaining) {
     int32_t first = 0;
-    const int32_t length = utf8Decode(p, remaining, &first);
-    if (length < 1 || canStartCluster(first) < 0) return 0;
+    const int32_t length = utf::decodeUtf8ReportingFault(p, remaining, &first);
+    if (length < 1 || !canStartCluster(first)) return 0;
     return length + marksLength(p + length, remaining - length);
 }
 
-int32_t testClassItems(const uint8_t* position, int32_t remaining, const OlkMatchContext* ctx, int32_t classIndex,
+int32_t testClassItems(const uint8_t* position, int32_t remaining, const MatchContext* ctx, int32_t classIndex,
                        int32_t* byteCount) {
-    const OlkRegexNode* header = &ctx->nodes[classIndex];
+    const RegexNode* header = &ctx->nodes[classIndex];
     ClassCharacter ch{position, remaining, 0, 1, false, (ctx->options & kOptIgnoreCase) != 0, ctx->options};
-    const int32_t decoded = utf8Decode(position, remaining, &ch.codePoint);
+    const int32_t decoded = utf::decodeUtf8ReportingFault(position, remaining, &ch.codePoint);
     if (decoded > 0) {
         ch.byteCount = decoded;
         ch.multiByte = decoded > 1;

@@ -10,64 +10,22 @@
 #include <cstdint>
 
 #include "pattern/matcher/match_context.h"
-#include "pattern/matcher/unicode_tables.h"
 #include "pattern/program.h"
-#include "text/utf_rule.h"
+#include "unicode/unicode_tables.h"
+#include "unicode/utf8.h"
 
 namespace olk {
 
 inline constexpr int32_t kTestPass = 0;
 inline constexpr int32_t kTestFail = -1;
 
-// The longest well-formed sequence: four bytes reach U+10FFFF.
-inline constexpr int32_t kLongestSequence = 4;
-
-// Reads the sequence at p, never looking at more than `remaining` bytes.
-// Returns its length 1..4 and stores the code point; for a bad sequence
-// stores nothing and returns 0 (a byte that cannot lead a sequence: a
-// continuation byte, F5..FF, or remaining < 1), -(k + 1) for a bad or
-// missing continuation byte k (0 = the first after the lead; a value past
-// U+10FFFF counts as a bad first continuation byte, since only 80..8F may
-// follow F4), or -(n + 1) for a non-shortest form with n continuation
-// bytes.  Surrogates are accepted: they stand for unpaired UTF-16 units.
-inline int32_t utf8Decode(const uint8_t* p, int32_t remaining, int32_t* codePoint) {
-    if (remaining < 1) return 0;
-    const uint32_t lead = p[0];
-    if (lead < 0x80) {
-        *codePoint = static_cast<int32_t>(lead);
-        return 1;
-    }
-    const int leadingOnes = __builtin_clz(~(lead << 24));
-    if (leadingOnes < 2 || leadingOnes > kLongestSequence || lead > 0xF4) return 0;
-    const int continuations = leadingOnes - 1;
-    uint32_t value = lead & utf::utf8LeadMask[continuations];
-    for (int k = 0; k < continuations; ++k) {
-        if (k + 1 >= remaining || (p[k + 1] & 0xC0) != 0x80) return -(k + 1);
-        value = (value << 6) | (p[k + 1] & 0x3Fu);
-    }
-    if (value <= utf::utf8MaxCodePoint[continuations - 1]) return -(continuations + 1);
-    if (value > static_cast<uint32_t>(kLastCodePoint)) return -1;
-    *codePoint = static_cast<int32_t>(value);
-    return continuations + 1;
-}
-
-// Length 1..4 of the well-formed sequence at p, or 1 when the byte is ASCII
-// or the sequence is bad (also when remaining < 1; nothing is read then).
-inline int32_t utf8SequenceLength(const uint8_t* p, int32_t remaining) {
-    if (remaining > 0 && p[0] < 0x80) return 1;
-    int32_t ignored = 0;
-    const int32_t length = utf8Decode(p, remaining, &ignored);
-    return length > 0 ? length : 1;
-}
-
 // The code point the property tests see: the decoded sequence, or the lead
 // byte as an unsigned value when the sequence is bad.  Returns the bytes it
 // covers (1 for a bad sequence).  Needs remaining >= 1.
 inline int32_t readCodePointOrByte(const uint8_t* p, int32_t remaining, int32_t* codePoint) {
-    const int32_t length = utf8Decode(p, remaining, codePoint);
-    if (length > 0) return length;
-    *codePoint = p[0];
-    return 1;
+    const utf::Decoded decoded = utf::decodeUtf8OrLeadByte(p, static_cast<uint32_t>(remaining));
+    *codePoint = static_cast<int32_t>(decoded.value);
+    return static_cast<int32_t>(decoded.length);
 }
 
 // --- Shorthand byte tests: branch-free on one byte. -------------------------
@@ -93,6 +51,7 @@ inline int32_t testWordByte(uint8_t b) {
     return testByteRange(b, 'A', 'Z') & testByteRange(b, 'a', 'z') & testDigitByte(b) & testByteRange(b, '_', '_');
 }
 inline int32_t testNonWordByte(uint8_t b) { return ~testWordByte(b); }
+inline bool isWordByte(uint8_t b) { return testWordByte(b) >= 0; }
 
 // "." without the dot-all option: anything but the newline byte.
 inline int32_t testDotByte(uint8_t b) { return ~testByteRange(b, 0x0A, 0x0A); }
@@ -123,10 +82,10 @@ inline bool sameByteCaseBlind(uint8_t subjectByte, int32_t patternByte) {
 // --- Code points through the character table. -------------------------------
 
 // The record carrying exactly `cp` (U+0000 included), or null.
-const OlkUnicodeRecord* lookupCharRecord(int32_t cp);
+const UnicodeRecord* lookupCharRecord(int32_t cp);
 
 // The block range holding cp, or null.
-const OlkUnicodeBlockRange* findBlockRange(int32_t cp);
+const UnicodeBlockRange* findBlockRange(int32_t cp);
 
 // Simple lowercase form; code points of the block ranges and those without
 // a mapping are their own fold.
@@ -134,10 +93,13 @@ int32_t foldCodePoint(int32_t cp);
 
 // Test of one code point against a NodeCodePoint, NodeCategory,
 // NodeCodeRange or NodeRangeList node; any other kind fails.
-int32_t testCodePointItem(int32_t cp, const OlkRegexNode* node, bool ignoreCase);
+int32_t testCodePointItem(int32_t cp, const RegexNode* node, bool ignoreCase);
 
-int32_t isCombiningMark(int32_t cp);
-int32_t canStartCluster(int32_t cp);
+// Test results for class items; the bool predicates for everyone else.
+int32_t testCombiningMark(int32_t cp);
+int32_t testClusterStart(int32_t cp);
+inline bool isCombiningMark(int32_t cp) { return testCombiningMark(cp) >= 0; }
+inline bool canStartCluster(int32_t cp) { return testClusterStart(cp) >= 0; }
 
 // Bytes of the grapheme cluster at p: a first code point that can start a
 // cluster, then the combining marks after it.  Returns 0 when no cluster
@@ -147,7 +109,7 @@ int32_t clusterLength(const uint8_t* p, int32_t remaining);
 // Evaluates the NodeClass at ctx->nodes[classIndex] against the character at
 // position (remaining >= 1) under ctx->options; stores in *byteCount the
 // bytes the character takes and returns the test result.
-int32_t testClassItems(const uint8_t* position, int32_t remaining, const OlkMatchContext* ctx, int32_t classIndex,
+int32_t testClassItems(const uint8_t* position, int32_t remaining, const MatchContext* ctx, int32_t classIndex,
                        int32_t* byteCount);
 
 }  // namespace olk

@@ -11,7 +11,7 @@
 namespace olk {
 namespace {
 
-bool holdsClusterItem(const OlkMatchContext* ctx, int32_t header) {
+bool holdsClusterItem(const MatchContext* ctx, int32_t header) {
     for (int32_t i = 1; i <= ctx->nodes[header].extent; ++i)
         if (ctx->nodes[header + i].kind == NodeCluster) return true;
     return false;
@@ -21,7 +21,7 @@ bool holdsClusterItem(const OlkMatchContext* ctx, int32_t header) {
 // the one that ends at `end`; needed only when a cluster item makes the
 // character lengths depend on the class.  Each character walked is a step.
 int32_t lastClassCharByWalking(const uint8_t* runStart, const uint8_t* end, const uint8_t* subjectEnd,
-                               OlkMatchContext* ctx, int32_t header) {
+                               MatchContext* ctx, int32_t header) {
     const uint8_t* p = runStart;
     int32_t length = 1;
     int64_t walked = 0;
@@ -41,7 +41,7 @@ struct ClassRun {
     bool singleBytes;    // every character taken so far was one byte
     bool clusterItems;
 
-    int32_t lastLength(OlkMatchContext* ctx, const uint8_t* end) const {
+    int32_t lastLength(MatchContext* ctx, const uint8_t* end) const {
         if (singleBytes) return 1;
         if (clusterItems) return lastClassCharByWalking(start, end, subjectEnd, ctx, header);
         return previousCharLength(start, end, subjectEnd);
@@ -50,9 +50,9 @@ struct ClassRun {
 
 // Continuation of the greedy class step after `count` characters; the
 // budget stands as the nested calls would have left it.
-MatchOutcome classContinuation(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx, int32_t index,
+MatchOutcome classContinuation(const uint8_t* p, int32_t remaining, MatchContext* ctx, int32_t index,
                                int32_t budget, int32_t count, uint32_t options) {
-    ctx->recursionBudget = budget - (count + 1);
+    ctx->recursionBudget = budget - (count * kUnitsPerClassCharacter + kUnitsPerHandlerStep);
     const MatchOutcome outcome = retryAt(index, p, remaining, ctx, options);
     ctx->recursionBudget = budget;
     ctx->options = options;  // the class is read again to give characters back
@@ -71,11 +71,11 @@ struct ClassCount {
 // Counts class characters forward as the nested calls would, one unit of
 // `budget` per character; false when a call would find the budget gone.
 // Each character tested is a step.
-bool countForward(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+bool countForward(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                   int32_t maximum, int32_t budget, ClassRun* run, ClassCount* reached) {
     ClassCount c{0, 0, false};
     for (;;) {
-        if (budget - c.count < 0) return false;
+        if (budget - c.count * kUnitsPerClassCharacter < 0) return false;
         const int32_t left = remaining - c.taken;
         if (minimum - c.count >= 1 && left == 0) break;
         if (maximum - c.count < 1 || left == 0) {
@@ -98,7 +98,7 @@ bool countForward(const uint8_t* position, int32_t remaining, OlkMatchContext* c
 
 }  // namespace
 
-MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                                int32_t maximum) {
     if (stepRefused(ctx)) return Exhausted;
     const int32_t budget = ctx->recursionBudget;
@@ -141,7 +141,7 @@ MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, OlkMa
     return NoMatch;
 }
 
-MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                              int32_t maximum) {
     if (stepRefused(ctx)) return Exhausted;
     BudgetUnits unit(ctx);

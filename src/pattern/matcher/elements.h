@@ -13,8 +13,6 @@ namespace olk {
 
 inline constexpr int32_t kNoElement = -1;
 
-inline bool isContinuationByte(uint8_t b) { return (b & 0xC0) == 0x80; }
-
 // A byte equal to the atom's value; ASCII letters case-blind on request.
 struct CharElement {
     int32_t value;
@@ -35,17 +33,17 @@ struct ShorthandElement {
     ByteTest test;
     int32_t operator()(const uint8_t* p, int32_t remaining) const {
         if (remaining < 1 || test(p[0]) < 0) return kNoElement;
-        return utf8SequenceLength(p, remaining);
+        return utf::sequenceLength(p, remaining);
     }
 };
 
 // A NodeCodePoint: only a well-formed sequence can match.
 struct CodePointElement {
-    const OlkRegexNode* node;
+    const RegexNode* node;
     bool ignoreCase;
     int32_t operator()(const uint8_t* p, int32_t remaining) const {
         int32_t cp = 0;
-        const int32_t length = utf8Decode(p, remaining, &cp);
+        const int32_t length = utf::decodeUtf8ReportingFault(p, remaining, &cp);
         if (length < 1) return kNoElement;
         return testCodePointItem(cp, node, ignoreCase) >= 0 ? length : kNoElement;
     }
@@ -54,7 +52,7 @@ struct CodePointElement {
 // NodeCategory, NodeCodeRange, NodeRangeList: a bad sequence is tested as
 // its lead byte.
 struct PropertyElement {
-    const OlkRegexNode* node;
+    const RegexNode* node;
     bool ignoreCase;
     int32_t operator()(const uint8_t* p, int32_t remaining) const {
         if (remaining < 1) return kNoElement;
@@ -89,10 +87,10 @@ struct BackRefElement {
 
 // The capture a back-reference names, as an element; an out-of-range or
 // unset slot gives a length of -1, which never matches.
-inline BackRefElement backRefElement(const OlkMatchContext* ctx, int32_t slot) {
+inline BackRefElement backRefElement(const MatchContext* ctx, int32_t slot) {
     const bool ignoreCase = (ctx->options & kOptIgnoreCase) != 0;
     if (slot < 0 || slot >= ctx->captureSlotCount) return BackRefElement{nullptr, -1, ignoreCase};
-    const OlkCaptureSlot& capture = ctx->captures[slot];
+    const CaptureSlot& capture = ctx->captures[slot];
     return BackRefElement{capture.start, capture.length, ignoreCase};
 }
 
@@ -102,10 +100,10 @@ inline BackRefElement backRefElement(const OlkMatchContext* ctx, int32_t slot) {
 // either a well-formed sequence from the nearest such byte or one byte.
 inline int32_t previousCharLength(const uint8_t* runStart, const uint8_t* end, const uint8_t* subjectEnd) {
     const uint8_t* q = end - 1;
-    while (q > runStart && isContinuationByte(*q) && end - q < kLongestSequence) --q;
-    const bool starts = q == runStart || !isContinuationByte(*q);
+    while (q > runStart && utf::isContinuationByte(*q) && end - q < utf::kLongestSequence) --q;
+    const bool starts = q == runStart || !utf::isContinuationByte(*q);
     const auto span = static_cast<int32_t>(end - q);
-    if (starts && utf8SequenceLength(q, static_cast<int32_t>(subjectEnd - q)) == span) return span;
+    if (starts && utf::sequenceLength(q, static_cast<int32_t>(subjectEnd - q)) == span) return span;
     return 1;
 }
 
@@ -117,7 +115,7 @@ inline int32_t previousClusterLength(const uint8_t* runStart, const uint8_t* end
         q -= previousCharLength(runStart, q, subjectEnd);
         if (q <= runStart) break;
         int32_t cp = 0;
-        const bool mark = utf8Decode(q, static_cast<int32_t>(subjectEnd - q), &cp) > 0 && isCombiningMark(cp) >= 0;
+        const bool mark = utf::decodeUtf8ReportingFault(q, static_cast<int32_t>(subjectEnd - q), &cp) > 0 && isCombiningMark(cp);
         if (!mark) break;
     }
     return static_cast<int32_t>(end - q);

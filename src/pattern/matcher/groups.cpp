@@ -23,12 +23,12 @@ struct GroupShape {
     int32_t maximum;
 };
 
-bool shapeOf(const OlkMatchContext* ctx, int32_t open, GroupShape* shape) {
-    const OlkRegexNode& node = ctx->nodes[open];
+bool shapeOf(const MatchContext* ctx, int32_t open, GroupShape* shape) {
+    const RegexNode& node = ctx->nodes[open];
     const int32_t end = groupEndOf(ctx, open);
     if (end < 0 || !isGroupNumber(node.value)) return false;
     if (node.kind == NodeCapture && !isCaptureSlot(node.extra)) return false;
-    const OlkRegexNode* repeat = repeatAt(ctx, end + 1);
+    const RegexNode* repeat = repeatAt(ctx, end + 1);
     shape->open = open;
     shape->end = end;
     shape->group = node.value;
@@ -40,15 +40,15 @@ bool shapeOf(const OlkMatchContext* ctx, int32_t open, GroupShape* shape) {
     return true;
 }
 
-OlkCaptureSlot* slotOf(OlkMatchContext* ctx, const GroupShape& shape) {
-    const OlkRegexNode& node = ctx->nodes[shape.open];
+CaptureSlot* slotOf(MatchContext* ctx, const GroupShape& shape) {
+    const RegexNode& node = ctx->nodes[shape.open];
     return node.kind == NodeCapture ? &ctx->captures[node.extra] : nullptr;
 }
 
 // Leaves the group: the options after it are those of its end node.  A
 // lazy group tries this before another iteration and needs its own options
 // back when leaving failed.
-MatchOutcome leaveGroup(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, const GroupShape& shape,
+MatchOutcome leaveGroup(const uint8_t* position, int32_t remaining, MatchContext* ctx, const GroupShape& shape,
                         int32_t index, bool restoreOptions) {
     const uint32_t inside = ctx->options;
     ctx->options = static_cast<uint32_t>(ctx->nodes[shape.end].extent);
@@ -62,16 +62,10 @@ int32_t afterGreedyRepeat(const GroupShape& shape) { return shape.end + 1 + (sha
 
 // Runs the look-around that forms a condition as a sub-program ending
 // after its end node; whether it held.
-bool conditionHolds(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t condition,
+bool conditionHolds(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t condition,
                     int32_t conditionEnd) {
-    const int32_t savedEnd = ctx->endIndex;
-    const uint8_t* savedBodyEnd = ctx->bodyEnd;
-    ctx->endIndex = conditionEnd + 1;
-    ctx->bodyEnd = nullptr;
-    const MatchOutcome outcome = continueAt(condition, position, remaining, ctx);
-    ctx->endIndex = savedEnd;
-    ctx->bodyEnd = savedBodyEnd;
-    return outcome == Matched;
+    const SubProgramScope body(ctx, conditionEnd + 1, nullptr);
+    return continueAt(condition, position, remaining, ctx) == Matched;
 }
 
 // Runs the alternatives from `first` on: each with the active flag set;
@@ -79,9 +73,9 @@ bool conditionHolds(const uint8_t* position, int32_t remaining, OlkMatchContext*
 // with slot 0's length as the loop found it: inside a look-behind body that
 // length is not the distance from the match start, and an atomic group
 // around the group measures what it consumed by it.
-MatchOutcome runAlternatives(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx,
+MatchOutcome runAlternatives(const uint8_t* position, int32_t remaining, MatchContext* ctx,
                              const GroupShape& shape, int32_t first, bool onlyFirst) {
-    OlkGroupFrame& frame = ctx->groups[shape.group];
+    GroupFrame& frame = ctx->groups[shape.group];
     const int32_t lengthOnEntry = wholeMatch(ctx).length;
     int32_t start = first;
     for (;;) {
@@ -106,10 +100,10 @@ MatchOutcome runAlternatives(const uint8_t* position, int32_t remaining, OlkMatc
 
 // One iteration of a conditional: the condition picks the one branch
 // tried; a missing second branch is an empty one.
-MatchOutcome runConditional(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx,
+MatchOutcome runConditional(const uint8_t* position, int32_t remaining, MatchContext* ctx,
                             const GroupShape& shape) {
     const int32_t condition = shape.open + 1;
-    const OlkRegexNode& node = ctx->nodes[condition];
+    const RegexNode& node = ctx->nodes[condition];
     const bool byReference = node.kind == NodeBackRef;
     const bool byLookAround = isSubProgramKind(node.kind) && node.kind != NodeAtomic;
     if (!byReference && !byLookAround) return NoMatch;
@@ -135,7 +129,7 @@ MatchOutcome runConditional(const uint8_t* position, int32_t remaining, OlkMatch
     return restoreSlotsUnlessMatched(ctx, conditionSlots, decideAndRun);
 }
 
-MatchOutcome runIteration(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx,
+MatchOutcome runIteration(const uint8_t* position, int32_t remaining, MatchContext* ctx,
                           const GroupShape& shape) {
     if (ctx->nodes[shape.open].kind == NodeConditional) return runConditional(position, remaining, ctx, shape);
     return runAlternatives(position, remaining, ctx, shape, shape.open + 1, false);
@@ -143,22 +137,22 @@ MatchOutcome runIteration(const uint8_t* position, int32_t remaining, OlkMatchCo
 
 // The group's own start: fills its frame, runs the iterations and leaves
 // when enough have matched.
-MatchOutcome startGroup(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, const GroupShape& shape) {
-    const OlkRegexNode& node = ctx->nodes[shape.open];
-    OlkGroupFrame& frame = ctx->groups[shape.group];
-    OlkCaptureSlot* slot = slotOf(ctx, shape);
+MatchOutcome startGroup(const uint8_t* position, int32_t remaining, MatchContext* ctx, const GroupShape& shape) {
+    const RegexNode& node = ctx->nodes[shape.open];
+    GroupFrame& frame = ctx->groups[shape.group];
+    CaptureSlot* slot = slotOf(ctx, shape);
     if (node.kind == NodeOptionGroup) ctx->options = static_cast<uint32_t>(node.extra);
 
     const int32_t minimum = shape.minimum;
     const int32_t maximum = shape.maximum;
     if (shape.repeated && minimum == 0 && maximum == 0)
         return leaveGroup(position, remaining, ctx, shape, shape.end + 2, false);
-    frame = OlkGroupFrame{minimum, maximum, shape.open, remaining, 0, 0, 0, 0};
-    OlkCaptureSlot kept{};
+    frame = GroupFrame{minimum, maximum, shape.open, remaining, 0, 0, 0, 0};
+    CaptureSlot kept{};
     if (slot != nullptr) {
         frame.captureSlot = node.extra;
         kept = *slot;
-        *slot = OlkCaptureSlot{position, 0, 0};
+        *slot = CaptureSlot{position, 0, 0};
     }
 
     if (shape.lazy && minimum < 1) {
@@ -180,12 +174,12 @@ MatchOutcome startGroup(const uint8_t* position, int32_t remaining, OlkMatchCont
 // When an enclosing repetition starts this group again, the end nodes of
 // the group's earlier run are still waiting on the return path and read
 // the same frame; a start that fails gives it back to them as it was.
-MatchOutcome matchGroupStart(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome matchGroupStart(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
     if (stepRefused(ctx)) return Exhausted;
     BudgetUnits unit(ctx);
     GroupShape shape{};
     if (!shapeOf(ctx, ctx->nodeIndex, &shape)) return NoMatch;
-    const OlkGroupFrame earlier = ctx->groups[shape.group];
+    const GroupFrame earlier = ctx->groups[shape.group];
     const MatchOutcome outcome = startGroup(position, remaining, ctx, shape);
     if (outcome != Matched) ctx->groups[shape.group] = earlier;
     return outcome;
@@ -197,8 +191,8 @@ namespace {
 // `position`.  An end node that a malformed program reaches without its
 // group's start (a top-level separator inside the body) finds what another
 // run left, and the slot it set would reach outside the text.
-bool iterationLiesInText(const OlkGroupFrame& frame, const uint8_t* position, int32_t remaining,
-                         const OlkMatchContext* ctx) {
+bool iterationLiesInText(const GroupFrame& frame, const uint8_t* position, int32_t remaining,
+                         const MatchContext* ctx) {
     const int64_t iteration = int64_t{frame.iterationStartRemaining} - remaining;
     const int64_t length = frame.active != 0 ? iteration : frame.lastIterationLength + iteration;
     return length >= 0 && length <= position - ctx->subjectStart;
@@ -208,7 +202,7 @@ bool iterationLiesInText(const OlkGroupFrame& frame, const uint8_t* position, in
 // group's slot to it; returns the group's length since its iteration
 // began.  An iteration started by the group's own loop is counted once;
 // one the end node meets again after backtracking extends the last.
-int32_t countIteration(OlkGroupFrame& frame, const uint8_t* position, int32_t remaining, OlkCaptureSlot* slot) {
+int32_t countIteration(GroupFrame& frame, const uint8_t* position, int32_t remaining, CaptureSlot* slot) {
     const int32_t iteration = frame.iterationStartRemaining - remaining;
     int32_t accumulated = frame.lastIterationLength + iteration;
     frame.iterationStartRemaining = remaining;
@@ -219,24 +213,24 @@ int32_t countIteration(OlkGroupFrame& frame, const uint8_t* position, int32_t re
         accumulated = iteration;
     }
     frame.lastIterationLength = accumulated;
-    if (slot != nullptr) *slot = OlkCaptureSlot{position - accumulated, accumulated, 0};
+    if (slot != nullptr) *slot = CaptureSlot{position - accumulated, accumulated, 0};
     return accumulated;
 }
 
 // After a counted iteration: a lazy group first tries to leave, then the
 // group runs one more iteration, and a greedy one leaves once no further
 // iteration matched.  Matched or NoMatch.
-MatchOutcome iterateOrLeave(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, const GroupShape& shape,
-                            OlkCaptureSlot* slot) {
-    OlkGroupFrame& frame = ctx->groups[shape.group];
-    const OlkRegexNode& open = ctx->nodes[shape.open];
+MatchOutcome iterateOrLeave(const uint8_t* position, int32_t remaining, MatchContext* ctx, const GroupShape& shape,
+                            CaptureSlot* slot) {
+    GroupFrame& frame = ctx->groups[shape.group];
+    const RegexNode& open = ctx->nodes[shape.open];
     // Every iteration starts with the options written before the group:
     // an option an earlier iteration set inside it applies only to what
     // follows it in the pattern.  The end node holds the options in force
     // at the group's "(".
     const int32_t optionsAtStart = open.kind == NodeOptionGroup ? open.extra : ctx->nodes[shape.end].extent;
     ctx->options = static_cast<uint32_t>(optionsAtStart);
-    OlkCaptureSlot kept{};
+    CaptureSlot kept{};
     if (slot != nullptr) kept = *slot;
     if (frame.minRemaining <= 0 && shape.lazy) {
         if (leaveGroup(position, remaining, ctx, shape, shape.end + 2, true) == Matched) return Matched;
@@ -252,14 +246,14 @@ MatchOutcome iterateOrLeave(const uint8_t* position, int32_t remaining, OlkMatch
 
 }  // namespace
 
-MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
     if (stepRefused(ctx)) return Exhausted;
     const int32_t budgetOnEntry = ctx->recursionBudget;
     BudgetUnits unit(ctx);
     const int32_t end = ctx->nodeIndex;
     const int32_t g = ctx->nodes[end].value;
     if (!isGroupNumber(g)) return NoMatch;
-    OlkGroupFrame& frame = ctx->groups[g];
+    GroupFrame& frame = ctx->groups[g];
     GroupShape shape{};
     if (frame.openIndex < 0 || frame.openIndex >= end || !shapeOf(ctx, frame.openIndex, &shape) || shape.end != end)
         return NoMatch;
@@ -274,7 +268,7 @@ MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, OlkMatchC
         // No budget for another iteration: the search has run out of budget.
         endSearch(ctx);
     } else {
-        BudgetUnits loopUnit(ctx);
+        BudgetUnits loopUnit(ctx, kUnitsPerGroupIteration);
         outcome = iterateOrLeave(position, remaining, ctx, shape, slotOf(ctx, shape));
     }
     if (outcome == Matched) return Matched;
@@ -285,7 +279,7 @@ MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, OlkMatchC
     return NoMatch;
 }
 
-MatchOutcome matchBackRef(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome matchBackRef(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
     if (stepRefused(ctx)) return Exhausted;
     BudgetUnits unit(ctx);
     const int32_t index = ctx->nodeIndex;

@@ -9,12 +9,12 @@
 namespace olk {
 namespace {
 
-bool ignoresCase(const OlkMatchContext* ctx) { return (ctx->options & kOptIgnoreCase) != 0; }
+bool ignoresCase(const MatchContext* ctx) { return (ctx->options & kOptIgnoreCase) != 0; }
 
-bool isTopLevel(const OlkMatchContext* ctx) { return ctx->endIndex >= ctx->nodeCount; }
+bool isTopLevel(const MatchContext* ctx) { return ctx->endIndex >= ctx->nodeCount; }
 
 // The program (or the running alternative of it) is complete.
-MatchOutcome programEnded(const uint8_t* position, OlkMatchContext* ctx) {
+MatchOutcome programEnded(const uint8_t* position, MatchContext* ctx) {
     if (!isTopLevel(ctx)) {
         // A look-behind body holds only when it ends where the look-behind stands.
         return ctx->bodyEnd != nullptr && position != ctx->bodyEnd ? NoMatch : Matched;
@@ -23,7 +23,7 @@ MatchOutcome programEnded(const uint8_t* position, OlkMatchContext* ctx) {
 }
 
 // Bytes the element at the position takes for a consuming node, or kNoElement.
-int32_t singleElement(const OlkRegexNode& node, const uint8_t* p, int32_t remaining, const OlkMatchContext* ctx) {
+int32_t singleElement(const RegexNode& node, const uint8_t* p, int32_t remaining, const MatchContext* ctx) {
     switch (node.kind) {
         case NodeChar:
             return CharElement{node.value, ignoresCase(ctx)}(p, remaining);
@@ -54,9 +54,9 @@ int32_t singleElement(const OlkRegexNode& node, const uint8_t* p, int32_t remain
 // failed one; the other consuming kinds pass it on.
 bool passesExhaustionOn(uint32_t kind) { return kind != NodeShorthand && kind != NodeAnyByte; }
 
-MatchOutcome consumeOne(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, bool* keepGuardUnit) {
+MatchOutcome consumeOne(const uint8_t* position, int32_t remaining, MatchContext* ctx, bool* keepGuardUnit) {
     const int32_t index = ctx->nodeIndex;
-    const OlkRegexNode& node = ctx->nodes[index];
+    const RegexNode& node = ctx->nodes[index];
     if (remaining == 0) return NoMatch;
     const int32_t n = singleElement(node, position, remaining, ctx);
     if (n < 0) return NoMatch;
@@ -72,12 +72,12 @@ MatchOutcome consumeOne(const uint8_t* position, int32_t remaining, OlkMatchCont
 }
 
 // The greedy any-byte loop runs inside matchNodes on a second budget unit.
-MatchOutcome repeatAnyByteInPlace(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome repeatAnyByteInPlace(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
     BudgetUnits unit(ctx);
     return repeatAnyByteGreedy(position, remaining, ctx);
 }
 
-MatchOutcome repeatAtom(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, uint32_t kind,
+MatchOutcome repeatAtom(const uint8_t* position, int32_t remaining, MatchContext* ctx, uint32_t kind,
                         bool lazy) {
     switch (kind) {
         case NodeChar:
@@ -104,10 +104,10 @@ MatchOutcome repeatAtom(const uint8_t* position, int32_t remaining, OlkMatchCont
     }
 }
 
-MatchOutcome matchAtom(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, bool* keepGuardUnit) {
+MatchOutcome matchAtom(const uint8_t* position, int32_t remaining, MatchContext* ctx, bool* keepGuardUnit) {
     const int32_t index = ctx->nodeIndex;
-    const OlkRegexNode& node = ctx->nodes[index];
-    const OlkRegexNode* repeat = repeatAt(ctx, index + 1);
+    const RegexNode& node = ctx->nodes[index];
+    const RegexNode* repeat = repeatAt(ctx, index + 1);
     if (repeat != nullptr) {
         // A back-reference to an empty capture matches at the end too.
         if (remaining == 0 && repeat->value > 0 && node.kind != NodeBackRef) return NoMatch;
@@ -117,10 +117,10 @@ MatchOutcome matchAtom(const uint8_t* position, int32_t remaining, OlkMatchConte
     return consumeOne(position, remaining, ctx, keepGuardUnit);
 }
 
-MatchOutcome matchClass(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
-    const OlkRegexNode& header = ctx->nodes[ctx->nodeIndex];
+MatchOutcome matchClass(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
+    const RegexNode& header = ctx->nodes[ctx->nodeIndex];
     if (header.extent < 0 || header.extent >= ctx->endIndex - ctx->nodeIndex) return NoMatch;
-    const OlkRegexNode* repeat = repeatAt(ctx, ctx->nodeIndex + header.extent + 1);
+    const RegexNode* repeat = repeatAt(ctx, ctx->nodeIndex + header.extent + 1);
     if (repeat == nullptr) return repeatClassGreedy(position, remaining, ctx, 1, 1);
     const int32_t minimum = repeatCount(repeat->value);
     const int32_t maximum = repeatMaximum(repeat->extent);
@@ -128,10 +128,10 @@ MatchOutcome matchClass(const uint8_t* position, int32_t remaining, OlkMatchCont
     return repeatClassGreedy(position, remaining, ctx, minimum, maximum);
 }
 
-MatchOutcome matchAtomicGroup(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome matchAtomicGroup(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
     const int32_t end = groupEndOf(ctx, ctx->nodeIndex);
     if (end < 0) return NoMatch;
-    const OlkRegexNode* repeat = repeatAt(ctx, end + 1);
+    const RegexNode* repeat = repeatAt(ctx, end + 1);
     if (repeat == nullptr) return matchAtomic(position, remaining, ctx, 1, 1);
     const int32_t minimum = repeatCount(repeat->value);
     const int32_t maximum = repeatMaximum(repeat->extent);
@@ -140,7 +140,7 @@ MatchOutcome matchAtomicGroup(const uint8_t* position, int32_t remaining, OlkMat
 }
 
 // A NodeAlternate of group g closes the group's running alternative.
-MatchOutcome closeAlternative(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t g) {
+MatchOutcome closeAlternative(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t g) {
     if (!isGroupNumber(g)) return NoMatch;
     const int32_t open = ctx->groups[g].openIndex;
     if (open < 0 || open >= ctx->nodeIndex || ctx->nodes[open].value != g) return NoMatch;
@@ -151,19 +151,19 @@ MatchOutcome closeAlternative(const uint8_t* position, int32_t remaining, OlkMat
     return matchGroupEnd(position, remaining, ctx);
 }
 
-MatchOutcome dispatch(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, bool* keepGuardUnit) {
+MatchOutcome dispatch(const uint8_t* position, int32_t remaining, MatchContext* ctx, bool* keepGuardUnit) {
     for (;;) {
         const int32_t index = ctx->nodeIndex;
         if (index >= ctx->endIndex) return programEnded(position, ctx);
         if (remaining < 0) return NoMatch;
-        const OlkRegexNode& node = ctx->nodes[index];
+        const RegexNode& node = ctx->nodes[index];
         switch (node.kind) {
             case NodeSetOptions:
                 ctx->options = static_cast<uint32_t>(node.value);
                 ctx->nodeIndex = index + 1;
                 continue;
             case NodeAssert: {
-                const OlkRegexNode* repeat = repeatAt(ctx, index + 1);
+                const RegexNode* repeat = repeatAt(ctx, index + 1);
                 if (repeat != nullptr && repeat->value == 0) {
                     ctx->nodeIndex = index + 2;
                     continue;
@@ -212,10 +212,8 @@ MatchOutcome dispatch(const uint8_t* position, int32_t remaining, OlkMatchContex
     }
 }
 
-bool isWordByte(uint8_t b) { return testWordByte(b) >= 0; }
-
 // Out of line, so the step's fast path keeps its registers.
-[[gnu::noinline, gnu::cold]] MatchOutcome refuseStepPastTheBound(OlkMatchContext* ctx) {
+[[gnu::noinline, gnu::cold]] MatchOutcome refuseStepPastTheBound(MatchContext* ctx) {
     endSearch(ctx);
     --ctx->depthGuard;
     return Exhausted;
@@ -223,7 +221,7 @@ bool isWordByte(uint8_t b) { return testWordByte(b) >= 0; }
 
 }  // namespace
 
-MatchOutcome matchNodes(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome matchNodes(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
     if (!takeStep(ctx)) return refuseStepPastTheBound(ctx);
     if (stepRefused(ctx)) {
         --ctx->depthGuard;
@@ -233,16 +231,16 @@ MatchOutcome matchNodes(const uint8_t* position, int32_t remaining, OlkMatchCont
         endSearch(ctx);
         return NoMatch;
     }
-    --ctx->recursionBudget;
+    ctx->recursionBudget -= kUnitsPerNodeStep;
     --ctx->depthGuard;
     bool keepGuardUnit = false;
     const MatchOutcome outcome = dispatch(position, remaining, ctx, &keepGuardUnit);
-    ++ctx->recursionBudget;
+    ctx->recursionBudget += kUnitsPerNodeStep;
     if (!keepGuardUnit) ++ctx->depthGuard;
     return outcome;
 }
 
-bool testAssertion(const uint8_t* position, int32_t remaining, const OlkMatchContext* ctx) {
+bool testAssertion(const uint8_t* position, int32_t remaining, const MatchContext* ctx) {
     const bool atStart = position == ctx->subjectStart;
     const bool atEnd = remaining == 0;
     const bool multiLine = (ctx->options & kOptMultiLine) != 0;

@@ -7,83 +7,76 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pattern/matcher/budget.h"
 #include "pattern/matcher/match_context.h"
-#include "pattern/matcher/work_bound.h"
 
 namespace olk {
 
-MatchOutcome matchNodes(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome matchNodes(const uint8_t* position, int32_t remaining, MatchContext* ctx);
 
 // Zero-width test of the NodeAssert at the context's node index.
-bool testAssertion(const uint8_t* position, int32_t remaining, const OlkMatchContext* ctx);
+bool testAssertion(const uint8_t* position, int32_t remaining, const MatchContext* ctx);
 
-MatchOutcome matchGroupStart(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome matchBackRef(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome matchLookAhead(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome matchLookBehind(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome matchAtomic(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+MatchOutcome matchGroupStart(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome matchBackRef(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome matchLookAhead(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome matchLookBehind(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome matchAtomic(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                          int32_t maximum);
-MatchOutcome matchAtomicLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+MatchOutcome matchAtomicLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                              int32_t maximum);
 
 // Repetition of one atom; the atom is at the node index, its repeat node
 // right behind it, the continuation after that.
-MatchOutcome repeatCharGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome repeatCharLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome repeatAnyByteGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome repeatAnyByteLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome repeatShorthandGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome repeatShorthandLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome repeatCodePointGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome repeatCodePointLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome repeatPropertyLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome repeatClusterGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome repeatClusterLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome repeatBackRefGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
-MatchOutcome repeatBackRefLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx);
+MatchOutcome repeatCharGreedy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome repeatCharLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome repeatAnyByteGreedy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome repeatAnyByteLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome repeatShorthandGreedy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome repeatShorthandLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome repeatCodePointGreedy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome repeatCodePointLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome repeatPropertyLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome repeatClusterGreedy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome repeatClusterLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome repeatBackRefGreedy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+MatchOutcome repeatBackRefLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
 // The class steps; a class without a repeat node runs the greedy one with 1, 1.
-MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                                int32_t maximum);
-MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                              int32_t maximum);
-
-// --- Budget and stack ---------------------------------------------------------
-
-// The slow half of stepRefused: settles the stack floor the first time
-// the provisional one is reached, and otherwise ends the search.
-bool refuseStep(OlkMatchContext* ctx, uintptr_t stackAddress);
-
-// Every step starts here.  A negative budget or a stack that has reached
-// its floor ends the path as Exhausted, and the search learns of it.  (The
-// work bound is checked where steps are counted: matchNodes refuses every
-// step past it, and the other steps are reached only through matchNodes.)
-[[gnu::always_inline]] inline bool stepRefused(OlkMatchContext* ctx) {
-    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (ctx->recursionBudget >= 0 && here >= ctx->stackLimit) return false;
-    return refuseStep(ctx, here);
-}
-
-// Holds units of the recursion budget for the lifetime of a step.
-class BudgetUnits {
-public:
-    explicit BudgetUnits(OlkMatchContext* ctx, int32_t units = 1) : ctx_(ctx), units_(units) {
-        ctx_->recursionBudget -= units_;
-    }
-    ~BudgetUnits() { ctx_->recursionBudget += units_; }
-    BudgetUnits(const BudgetUnits&) = delete;
-    BudgetUnits& operator=(const BudgetUnits&) = delete;
-
-private:
-    OlkMatchContext* ctx_;
-    int32_t units_;
-};
 
 // --- Shared bookkeeping ---------------------------------------------------------
 
-inline OlkCaptureSlot& wholeMatch(OlkMatchContext* ctx) { return ctx->captures[0]; }
+inline CaptureSlot& wholeMatch(MatchContext* ctx) { return ctx->captures[0]; }
 
-inline MatchOutcome continueAt(int32_t index, const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+// While it lives, the running program ends at `end` (a look-around,
+// atomic body or condition runs as a sub-program) and, for a look-behind
+// body, must end at `requiredEnd`; the enclosing program's end comes back
+// with the scope's end.
+class SubProgramScope {
+public:
+    SubProgramScope(MatchContext* ctx, int32_t end, const uint8_t* requiredEnd)
+        : ctx_(ctx), savedEnd_(ctx->endIndex), savedBodyEnd_(ctx->bodyEnd) {
+        ctx->endIndex = end;
+        ctx->bodyEnd = requiredEnd;
+    }
+    ~SubProgramScope() {
+        ctx_->endIndex = savedEnd_;
+        ctx_->bodyEnd = savedBodyEnd_;
+    }
+    SubProgramScope(const SubProgramScope&) = delete;
+    SubProgramScope& operator=(const SubProgramScope&) = delete;
+
+private:
+    MatchContext* ctx_;
+    int32_t savedEnd_;
+    const uint8_t* savedBodyEnd_;
+};
+
+inline MatchOutcome continueAt(int32_t index, const uint8_t* position, int32_t remaining, MatchContext* ctx) {
     ctx->nodeIndex = index;
     return matchNodes(position, remaining, ctx);
 }
@@ -91,7 +84,7 @@ inline MatchOutcome continueAt(int32_t index, const uint8_t* position, int32_t r
 // A step that tries the rest of the program more than once gives every
 // try the option bits the step was entered with: a failed try may have
 // left others behind (an option setting is not undone when its path fails).
-inline MatchOutcome retryAt(int32_t index, const uint8_t* position, int32_t remaining, OlkMatchContext* ctx,
+inline MatchOutcome retryAt(int32_t index, const uint8_t* position, int32_t remaining, MatchContext* ctx,
                             uint32_t options) {
     ctx->options = options;
     return continueAt(index, position, remaining, ctx);
@@ -106,13 +99,13 @@ inline int32_t repeatCount(int32_t stored) { return stored > 0 ? stored : 0; }
 inline int32_t repeatMaximum(int32_t stored) { return stored >= kUnboundedRepeat ? INT32_MAX : repeatCount(stored); }
 
 // The repeat node right behind index, when it lies inside the running program.
-inline const OlkRegexNode* repeatAt(const OlkMatchContext* ctx, int32_t index) {
+inline const RegexNode* repeatAt(const MatchContext* ctx, int32_t index) {
     if (index < 0 || index >= ctx->endIndex || !isRepeatKind(ctx->nodes[index].kind)) return nullptr;
     return &ctx->nodes[index];
 }
 
 // Index of the next NodeAlternate carrying `value` in [from, end), or -1.
-inline int32_t nextAlternate(const OlkMatchContext* ctx, int32_t from, int32_t end, int32_t value) {
+inline int32_t nextAlternate(const MatchContext* ctx, int32_t from, int32_t end, int32_t value) {
     for (int32_t i = from; i < end; ++i)
         if (ctx->nodes[i].kind == NodeAlternate && ctx->nodes[i].value == value) return i;
     return -1;
@@ -123,11 +116,11 @@ inline bool isCaptureSlot(int32_t slot) { return slot >= 1 && slot < kMaxGroups;
 
 // Index of the end node of the group opened at `open`, or -1 when the
 // program does not hold a matching end node inside the running program.
-inline int32_t groupEndOf(const OlkMatchContext* ctx, int32_t open) {
-    const OlkRegexNode& node = ctx->nodes[open];
+inline int32_t groupEndOf(const MatchContext* ctx, int32_t open) {
+    const RegexNode& node = ctx->nodes[open];
     if (node.extent < 0 || node.extent >= ctx->endIndex - open - 1) return -1;
     const int32_t end = open + node.extent + 1;
-    const OlkRegexNode& endNode = ctx->nodes[end];
+    const RegexNode& endNode = ctx->nodes[end];
     return endNode.kind == NodeGroupEnd && endNode.value == node.value ? end : -1;
 }
 
@@ -139,10 +132,10 @@ struct SlotRange {
 };
 
 // The slots of the capturing groups between open and end.
-inline SlotRange capturesInside(const OlkMatchContext* ctx, int32_t open, int32_t end) {
+inline SlotRange capturesInside(const MatchContext* ctx, int32_t open, int32_t end) {
     SlotRange range{kMaxGroups, 0};
     for (int32_t i = open + 1; i < end; ++i) {
-        const OlkRegexNode& node = ctx->nodes[i];
+        const RegexNode& node = ctx->nodes[i];
         if (node.kind != NodeCapture || !isCaptureSlot(node.extra)) continue;
         if (node.extra < range.first) range.first = node.extra;
         if (node.extra > range.last) range.last = node.extra;
@@ -155,16 +148,16 @@ inline SlotRange capturesInside(const OlkMatchContext* ctx, int32_t open, int32_
 // must not leave its groups set.  The slots are kept a few at a time on the
 // stack, one frame per few slots, each checked against the stack's floor.
 template <class Run>
-MatchOutcome restoreSlotsUnlessMatched(OlkMatchContext* ctx, SlotRange range, Run& run) {
+MatchOutcome restoreSlotsUnlessMatched(MatchContext* ctx, SlotRange range, Run& run) {
     constexpr int32_t kKept = 8;
     if (range.first > range.last) return run();
     if (stepRefused(ctx)) return Exhausted;
-    OlkCaptureSlot kept[kKept];
+    CaptureSlot kept[kKept];
     const int32_t count = range.last - range.first + 1 < kKept ? range.last - range.first + 1 : kKept;
-    std::memcpy(kept, &ctx->captures[range.first], sizeof(OlkCaptureSlot) * count);
+    std::memcpy(kept, &ctx->captures[range.first], sizeof(CaptureSlot) * count);
     const SlotRange rest{range.first + count, range.last};
     const MatchOutcome outcome = restoreSlotsUnlessMatched(ctx, rest, run);
-    if (outcome != Matched) std::memcpy(&ctx->captures[range.first], kept, sizeof(OlkCaptureSlot) * count);
+    if (outcome != Matched) std::memcpy(&ctx->captures[range.first], kept, sizeof(CaptureSlot) * count);
     return outcome;
 }
 

@@ -15,37 +15,34 @@ struct BodyResult {
 
 // Tries the body's alternatives in order until one matches.  On a match
 // slot 0's length has grown by what the body consumed.
-BodyResult runBody(const uint8_t* start, int32_t remaining, OlkMatchContext* ctx, int32_t open, int32_t end,
+BodyResult runBody(const uint8_t* start, int32_t remaining, MatchContext* ctx, int32_t open, int32_t end,
                    const uint8_t* requiredEnd) {
-    const int32_t savedEnd = ctx->endIndex;
-    const uint8_t* savedBodyEnd = ctx->bodyEnd;
     const int32_t lengthBefore = wholeMatch(ctx).length;
     const int32_t value = ctx->nodes[open].value;
-    ctx->endIndex = end;
-    ctx->bodyEnd = requiredEnd;
     BodyResult result{false, NoMatch};
-    int32_t first = open + 1;
-    for (;;) {
-        wholeMatch(ctx).length = lengthBefore;
-        result.last = continueAt(first, start, remaining, ctx);
-        if (result.last == Matched) {
-            result.matched = true;
-            break;
+    {
+        const SubProgramScope body(ctx, end, requiredEnd);
+        int32_t first = open + 1;
+        for (;;) {
+            wholeMatch(ctx).length = lengthBefore;
+            result.last = continueAt(first, start, remaining, ctx);
+            if (result.last == Matched) {
+                result.matched = true;
+                break;
+            }
+            const int32_t separator = nextAlternate(ctx, first, end, value);
+            if (separator < 0) break;
+            ctx->options = alternativeOptions(ctx->nodes[separator]);
+            first = separator + 1;
         }
-        const int32_t separator = nextAlternate(ctx, first, end, value);
-        if (separator < 0) break;
-        ctx->options = static_cast<uint32_t>(ctx->nodes[separator].extent);
-        first = separator + 1;
     }
-    ctx->endIndex = savedEnd;
-    ctx->bodyEnd = savedBodyEnd;
     if (!result.matched) wholeMatch(ctx).length = lengthBefore;
     return result;
 }
 
 // After a sub-program the options are those in force after the group,
 // whatever the body's alternatives set.
-void takeOptionsAfter(OlkMatchContext* ctx, int32_t end) {
+void takeOptionsAfter(MatchContext* ctx, int32_t end) {
     ctx->options = static_cast<uint32_t>(ctx->nodes[end].extent);
 }
 
@@ -66,10 +63,10 @@ const uint8_t* lookBehindStart(const uint8_t* subjectStart, const uint8_t* posit
     int32_t starts = 0;
     while (from > subjectStart && starts <= length) {
         --from;
-        if (!isContinuationByte(*from)) ++starts;
+        if (!utf::isContinuationByte(*from)) ++starts;
     }
     auto nextChar = [subjectEnd](const uint8_t* p) {
-        return p + utf8SequenceLength(p, static_cast<int32_t>(subjectEnd - p));
+        return p + utf::sequenceLength(p, static_cast<int32_t>(subjectEnd - p));
     };
     int32_t count = 0;
     for (const uint8_t* p = from; p < position; p = nextChar(p)) ++count;
@@ -83,7 +80,7 @@ const uint8_t* lookBehindStart(const uint8_t* subjectStart, const uint8_t* posit
 // look-behind's body must end at requiredEnd) and, when the assertion
 // holds, the rest of the program where the look-around stands.  Groups the
 // body set are put back when that rest fails.
-MatchOutcome lookAround(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t open, int32_t end,
+MatchOutcome lookAround(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t open, int32_t end,
                         const uint8_t* bodyStart, const uint8_t* requiredEnd) {
     const uint32_t kind = ctx->nodes[open].kind;
     const bool negative = kind == NodeNegLookAhead || kind == NodeNegLookBehind;
@@ -106,7 +103,7 @@ struct AtomicStep {
 
 }  // namespace
 
-MatchOutcome matchLookAhead(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome matchLookAhead(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
     if (stepRefused(ctx)) return Exhausted;
     BudgetUnits unit(ctx);
     const int32_t open = ctx->nodeIndex;
@@ -115,7 +112,7 @@ MatchOutcome matchLookAhead(const uint8_t* position, int32_t remaining, OlkMatch
     return lookAround(position, remaining, ctx, open, end, position, nullptr);
 }
 
-MatchOutcome matchLookBehind(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome matchLookBehind(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
     if (stepRefused(ctx)) return Exhausted;
     BudgetUnits unit(ctx);
     const int32_t open = ctx->nodeIndex;
@@ -130,14 +127,14 @@ MatchOutcome matchLookBehind(const uint8_t* position, int32_t remaining, OlkMatc
     return lookAround(position, remaining, ctx, open, end, start, position);
 }
 
-MatchOutcome matchAtomic(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+MatchOutcome matchAtomic(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                          int32_t maximum) {
     if (stepRefused(ctx)) return Exhausted;
     BudgetUnits unit(ctx);
     const int32_t open = ctx->nodeIndex;
     const int32_t end = groupEndOf(ctx, open);
     if (end < 0) return NoMatch;
-    const OlkRegexNode* repeat = repeatAt(ctx, end + 1);
+    const RegexNode* repeat = repeatAt(ctx, end + 1);
     const int32_t after = end + 1 + (repeat != nullptr && repeat->kind == NodeGreedyRepeat ? 1 : 0);
     const int32_t lengthBefore = wholeMatch(ctx).length;
 
@@ -168,7 +165,7 @@ MatchOutcome matchAtomic(const uint8_t* position, int32_t remaining, OlkMatchCon
     return continueAt(after, position, remaining, ctx);
 }
 
-MatchOutcome matchAtomicLazy(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t minimum,
+MatchOutcome matchAtomicLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                              int32_t maximum) {
     if (stepRefused(ctx)) return Exhausted;
     BudgetUnits unit(ctx);

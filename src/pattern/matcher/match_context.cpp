@@ -1,86 +1,10 @@
-// The match context of one search, and the stack floor of its recursion.
-#include <pthread.h>
-#include <sys/auxv.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <cstring>
-
-#include "pattern/matcher/interpreter.h"
+// The match context of one search.
 #include "pattern/matcher/match_context.h"
-#include "pattern/matcher/work_bound.h"
+
+#include "pattern/matcher/budget.h"
 
 namespace olk {
 namespace {
-
-// Kept free below the deepest frame the recursion checks: room for the
-// longest chain of frames between two checks (a handful of steps and the
-// library calls they make) and for a signal frame with its handler.
-constexpr uintptr_t kStackMargin = 8 * 1024;
-// Recursion allowed below the search's entry before the thread's real
-// floor is looked up.  Shallow searches never get this deep, and the
-// look-up costs a few system calls; with the margin and the frames of
-// the search itself it fits even the smallest thread stack.
-constexpr uintptr_t kProvisionalDepth = 4 * 1024;
-// Stack a search assumes below its entry when the thread library cannot
-// describe the stack it runs on (ucontext, fibers, coroutines on heap
-// stacks): it reports the match-limit status rather than going deeper.
-constexpr uintptr_t kAssumedStack = 32 * 1024;
-
-uintptr_t below(uintptr_t address, uintptr_t distance) { return address > distance ? address - distance : 0; }
-
-bool holds(uintptr_t low, uintptr_t size, uintptr_t address) { return address > low && address - low < size; }
-
-// One past the last byte of the process's initial stack.  The kernel
-// copies the executable's file name to the very top of that stack, above
-// the argument and environment strings, so the page holding its end is
-// the last one.  0 when the process was not started that way.
-uintptr_t initialStackTop() {
-    const auto* name = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-    if (name == nullptr) return 0;
-    const uintptr_t nameEnd = reinterpret_cast<uintptr_t>(name) + std::strlen(name) + 1;
-    const unsigned long reported = getauxval(AT_PAGESZ);
-    const uintptr_t page = reported != 0 ? reported : 4096;
-    return (nameEnd + page - 1) / page * page;
-}
-
-// The initial stack reaches down from its top by the stack size limit;
-// an address in that range lies on the main thread's own stack.  Asking
-// the thread library instead would read the process's memory map into
-// allocated memory, far slower than a search.
-bool mainThreadStackBase(uintptr_t here, uintptr_t* base) {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_STACK, &limit) != 0) return false;
-    constexpr uintptr_t kUnlimitedAssumed = 8 * 1024 * 1024;
-    const uintptr_t size = limit.rlim_cur == RLIM_INFINITY ? kUnlimitedAssumed : limit.rlim_cur;
-    const uintptr_t top = initialStackTop();
-    if (top < here || top - here >= size) return false;
-    *base = top - size;
-    return true;
-}
-
-bool threadStackBase(uintptr_t here, uintptr_t* base) {
-    pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return false;
-    void* low = nullptr;
-    size_t size = 0;
-    const bool found = pthread_attr_getstack(&attributes, &low, &size) == 0 &&
-                       holds(reinterpret_cast<uintptr_t>(low), size, here);
-    pthread_attr_destroy(&attributes);
-    if (found) *base = reinterpret_cast<uintptr_t>(low);
-    return found;
-}
-
-// The lowest address the recursion may reach on this stack.  The main
-// thread never asks the thread library, which allocates for it; a stack
-// neither describes is granted kAssumedStack below the search's entry.
-uintptr_t stackFloor(uintptr_t here, uintptr_t entry) {
-    uintptr_t base = 0;
-    const bool known =
-        mainThreadStackBase(here, &base) || (gettid() != getpid() && threadStackBase(here, &base));
-    if (!known) base = below(entry, kAssumedStack);
-    return base + kStackMargin;
-}
 
 int32_t clampedSlotCount(int32_t count) {
     if (count < 1) return 1;
@@ -89,17 +13,7 @@ int32_t clampedSlotCount(int32_t count) {
 
 }  // namespace
 
-bool refuseStep(OlkMatchContext* ctx, uintptr_t stackAddress) {
-    if (ctx->recursionBudget >= 0 && ctx->stackFloorKnown == 0) {
-        ctx->stackFloorKnown = 1;
-        ctx->stackLimit = stackFloor(stackAddress, ctx->stackEntry);
-        if (stackAddress >= ctx->stackLimit) return false;
-    }
-    endSearch(ctx);
-    return true;
-}
-
-void initMatchContext(OlkMatchContext* ctx, OlkPatternState* state, const uint8_t* subjectStart) {
+void initMatchContext(MatchContext* ctx, OlkPatternState* state, const uint8_t* subjectStart) {
     const PatternHeader& header = state->header;
     const int32_t nodeCount = header.nodeCount > 0 ? header.nodeCount : 0;
     ctx->nodeIndex = 0;
@@ -107,21 +21,12 @@ void initMatchContext(OlkMatchContext* ctx, OlkPatternState* state, const uint8_
     ctx->options = static_cast<uint32_t>(header.options);
     ctx->requireNonEmpty = 0;
     ctx->captureSlotCount = clampedSlotCount(header.captureSlotCount);
-    ctx->depthGuard = header.matchLimit;
     ctx->textFormat = header.textFormat;
     ctx->subjectStart = subjectStart;
     ctx->nodes = state->nodes();
     ctx->captures = state->captures();
     ctx->groups = state->groups();
-    ctx->recursionBudget = header.matchLimit / 4;
-    ctx->budgetRanOut = 0;
-    ctx->stackEntry = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    ctx->stackLimit = below(ctx->stackEntry, kProvisionalDepth);
-    ctx->stackFloorKnown = 0;
-    ctx->stepsLeft = INT64_MAX;
-    ctx->attemptAllowance = INT64_MAX;
-    ctx->stepsBefore = 0;
-    ctx->matchLimit = header.matchLimit;
+    beginBudget(ctx, header.matchLimit, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
     beginWorkSegment(ctx, subjectStart);
     ctx->initialOptions = static_cast<uint32_t>(header.options);
     ctx->nodeCount = nodeCount;

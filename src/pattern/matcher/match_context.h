@@ -21,7 +21,7 @@ enum StartMode : int32_t {
     kStartAtFirstOnly = 2,
 };
 
-struct OlkMatchContext {
+struct MatchContext {
     int32_t nodeIndex;
     int32_t endIndex;
     uint32_t options;
@@ -30,15 +30,15 @@ struct OlkMatchContext {
     int32_t depthGuard;
     int32_t textFormat;
     const uint8_t* subjectStart;
-    const OlkRegexNode* nodes;
-    OlkCaptureSlot* captures;
-    OlkGroupFrame* groups;
+    const RegexNode* nodes;
+    CaptureSlot* captures;
+    GroupFrame* groups;
     int32_t recursionBudget;
 
     // Set whenever the recursion budget ran out anywhere during the search,
     // so a result decided on a pruned path is never reported as final.  The
     // search then reports the match-limit status whatever else it finds, so
-    // the matcher refuses every later step (work_bound.h).
+    // the matcher refuses every later step (budget.h).
     int32_t budgetRanOut;
     // Lowest stack address the recursion may reach; below it a step reports
     // Exhausted instead of overflowing the calling thread's stack.  It starts
@@ -48,7 +48,7 @@ struct OlkMatchContext {
     int32_t stackFloorKnown;
     uintptr_t stackEntry;  // the search's own frame, where its use of the stack begins
 
-    // The work bound (work_bound.h): the steps the running attempt may
+    // The work bound (budget.h): the steps the running attempt may
     // still take and its allowance when it began, the steps of the attempts
     // before it, the steps charged since the search or the previous match
     // began, and where that was.
@@ -71,12 +71,13 @@ struct OlkMatchContext {
 
 // Fills a context for one search of `state` over a subject that starts at
 // subjectStart: node index 0, the header's counts, options and format, depth
-// guard = match limit, budget = match limit / 4, provisional stack limit.
-void initMatchContext(OlkMatchContext* ctx, OlkPatternState* state, const uint8_t* subjectStart);
+// guard = match limit, budget = recursionBudgetFor(match limit), provisional
+// stack limit (budget.h).
+void initMatchContext(MatchContext* ctx, OlkPatternState* state, const uint8_t* subjectStart);
 
 // Tries start positions from `position` as startMode says; on Matched,
 // capture slot 0 holds the match and the other slots its groups.
-MatchOutcome matchAttempt(const uint8_t* position, int32_t remaining, OlkMatchContext* ctx, int32_t startMode,
+MatchOutcome matchAttempt(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t startMode,
                           int32_t firstSeparator);
 
 }  // namespace olk

@@ -9,7 +9,7 @@ namespace {
 
 int32_t smaller(int32_t a, int32_t b) { return a < b ? a : b; }
 
-bool ignoresCase(const OlkMatchContext* ctx) { return (ctx->options & kOptIgnoreCase) != 0; }
+bool ignoresCase(const MatchContext* ctx) { return (ctx->options & kOptIgnoreCase) != 0; }
 
 struct Repetition {
     int32_t atom;          // index of the repeated atom
@@ -18,9 +18,9 @@ struct Repetition {
     int32_t maximum;
 };
 
-Repetition repetitionAt(const OlkMatchContext* ctx) {
+Repetition repetitionAt(const MatchContext* ctx) {
     const int32_t atom = ctx->nodeIndex;
-    const OlkRegexNode& repeat = ctx->nodes[atom + 1];
+    const RegexNode& repeat = ctx->nodes[atom + 1];
     return Repetition{atom, atom + 2, repeatCount(repeat.value), repeatMaximum(repeat.extent)};
 }
 
@@ -51,7 +51,7 @@ struct LastClusterLength {
 // is a step.
 template <class Element>
 int32_t takeElements(const uint8_t* p, int32_t remaining, int32_t count, const Element& element,
-                     OlkMatchContext* ctx) {
+                     MatchContext* ctx) {
     int32_t taken = 0;
     int32_t tested = 0;
     while (tested < count) {
@@ -72,7 +72,7 @@ int32_t takeElements(const uint8_t* p, int32_t remaining, int32_t count, const E
 // try the continuation at every count from the largest down.  Once the
 // search has ended, no further count is tried.
 template <class Element, class LastLength>
-MatchOutcome greedyRun(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx, const Repetition& rep,
+MatchOutcome greedyRun(const uint8_t* p, int32_t remaining, MatchContext* ctx, const Repetition& rep,
                        int64_t minimumBytes, const Element& element, const LastLength& lastLength) {
     if (remaining < minimumBytes) return NoMatch;
     int32_t taken = takeElements(p, remaining, rep.minimum, element, ctx);
@@ -102,7 +102,7 @@ MatchOutcome greedyRun(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx
 // The byte that must stand where the continuation at index starts: a
 // NodeChar that is not optional (a repeat of minimum 0 behind it lets the
 // continuation start with anything).  -1 when there is no such byte.
-int32_t mandatoryNextByte(const OlkMatchContext* ctx, int32_t index) {
+int32_t mandatoryNextByte(const MatchContext* ctx, int32_t index) {
     if (index >= ctx->endIndex || ctx->nodes[index].kind != NodeChar) return -1;
     const int32_t after = index + 1;
     if (after < ctx->endIndex && isRepeatKind(ctx->nodes[after].kind) && ctx->nodes[after].value <= 0) return -1;
@@ -114,7 +114,7 @@ int32_t mandatoryNextByte(const OlkMatchContext* ctx, int32_t index) {
 // case sensitive at the start), counts where that byte cannot follow are
 // skipped.
 template <class Element>
-MatchOutcome lazyRun(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx, const Repetition& rep,
+MatchOutcome lazyRun(const uint8_t* p, int32_t remaining, MatchContext* ctx, const Repetition& rep,
                      int64_t minimumBytes, const Element& element, bool literalFilter) {
     if (remaining < minimumBytes) return NoMatch;
     int32_t taken = takeElements(p, remaining, rep.minimum, element, ctx);
@@ -142,7 +142,7 @@ MatchOutcome lazyRun(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx, 
 
 // Every repetition step holds one budget unit while it loops.
 template <class Run>
-MatchOutcome asStep(OlkMatchContext* ctx, const Run& run) {
+MatchOutcome asStep(MatchContext* ctx, const Run& run) {
     if (stepRefused(ctx)) return Exhausted;
     BudgetUnits unit(ctx);
     return run();
@@ -153,7 +153,7 @@ constexpr bool kUnfiltered = false;
 
 }  // namespace
 
-MatchOutcome repeatCharGreedy(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome repeatCharGreedy(const uint8_t* p, int32_t remaining, MatchContext* ctx) {
     return asStep(ctx, [&] {
         const Repetition rep = repetitionAt(ctx);
         const CharElement element{ctx->nodes[rep.atom].value, ignoresCase(ctx)};
@@ -161,7 +161,7 @@ MatchOutcome repeatCharGreedy(const uint8_t* p, int32_t remaining, OlkMatchConte
     });
 }
 
-MatchOutcome repeatCharLazy(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome repeatCharLazy(const uint8_t* p, int32_t remaining, MatchContext* ctx) {
     return asStep(ctx, [&] {
         const Repetition rep = repetitionAt(ctx);
         const CharElement element{ctx->nodes[rep.atom].value, ignoresCase(ctx)};
@@ -170,7 +170,7 @@ MatchOutcome repeatCharLazy(const uint8_t* p, int32_t remaining, OlkMatchContext
 }
 
 // Runs inside matchNodes, which holds the second unit of the loop.
-MatchOutcome repeatAnyByteGreedy(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome repeatAnyByteGreedy(const uint8_t* p, int32_t remaining, MatchContext* ctx) {
     const Repetition rep = repetitionAt(ctx);
     if (remaining < rep.minimum) return NoMatch;
     const int32_t lengthBefore = wholeMatch(ctx).length;
@@ -184,14 +184,14 @@ MatchOutcome repeatAnyByteGreedy(const uint8_t* p, int32_t remaining, OlkMatchCo
     return NoMatch;
 }
 
-MatchOutcome repeatAnyByteLazy(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome repeatAnyByteLazy(const uint8_t* p, int32_t remaining, MatchContext* ctx) {
     return asStep(ctx, [&] {
         const Repetition rep = repetitionAt(ctx);
         return lazyRun(p, remaining, ctx, rep, rep.minimum, AnyByteElement{}, kFiltered);
     });
 }
 
-MatchOutcome repeatShorthandGreedy(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome repeatShorthandGreedy(const uint8_t* p, int32_t remaining, MatchContext* ctx) {
     return asStep(ctx, [&] {
         const Repetition rep = repetitionAt(ctx);
         const ShorthandElement element{selectShorthandTest(ctx->nodes[rep.atom].value, ctx->options)};
@@ -199,7 +199,7 @@ MatchOutcome repeatShorthandGreedy(const uint8_t* p, int32_t remaining, OlkMatch
     });
 }
 
-MatchOutcome repeatShorthandLazy(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome repeatShorthandLazy(const uint8_t* p, int32_t remaining, MatchContext* ctx) {
     return asStep(ctx, [&] {
         const Repetition rep = repetitionAt(ctx);
         const ShorthandElement element{selectShorthandTest(ctx->nodes[rep.atom].value, ctx->options)};
@@ -208,10 +208,10 @@ MatchOutcome repeatShorthandLazy(const uint8_t* p, int32_t remaining, OlkMatchCo
 }
 
 // Also the greedy step of the category and range atoms.
-MatchOutcome repeatCodePointGreedy(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome repeatCodePointGreedy(const uint8_t* p, int32_t remaining, MatchContext* ctx) {
     return asStep(ctx, [&] {
         const Repetition rep = repetitionAt(ctx);
-        const OlkRegexNode* atom = &ctx->nodes[rep.atom];
+        const RegexNode* atom = &ctx->nodes[rep.atom];
         const LastCharLength lastLength{p + remaining};
         if (atom->kind == NodeCodePoint)
             return greedyRun(p, remaining, ctx, rep, rep.minimum, CodePointElement{atom, ignoresCase(ctx)}, lastLength);
@@ -219,7 +219,7 @@ MatchOutcome repeatCodePointGreedy(const uint8_t* p, int32_t remaining, OlkMatch
     });
 }
 
-MatchOutcome repeatCodePointLazy(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome repeatCodePointLazy(const uint8_t* p, int32_t remaining, MatchContext* ctx) {
     return asStep(ctx, [&] {
         const Repetition rep = repetitionAt(ctx);
         const CodePointElement element{&ctx->nodes[rep.atom], ignoresCase(ctx)};
@@ -227,7 +227,7 @@ MatchOutcome repeatCodePointLazy(const uint8_t* p, int32_t remaining, OlkMatchCo
     });
 }
 
-MatchOutcome repeatPropertyLazy(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome repeatPropertyLazy(const uint8_t* p, int32_t remaining, MatchContext* ctx) {
     return asStep(ctx, [&] {
         const Repetition rep = repetitionAt(ctx);
         const PropertyElement element{&ctx->nodes[rep.atom], ignoresCase(ctx)};
@@ -235,21 +235,21 @@ MatchOutcome repeatPropertyLazy(const uint8_t* p, int32_t remaining, OlkMatchCon
     });
 }
 
-MatchOutcome repeatClusterGreedy(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome repeatClusterGreedy(const uint8_t* p, int32_t remaining, MatchContext* ctx) {
     return asStep(ctx, [&] {
         const Repetition rep = repetitionAt(ctx);
         return greedyRun(p, remaining, ctx, rep, rep.minimum, ClusterElement{}, LastClusterLength{p + remaining});
     });
 }
 
-MatchOutcome repeatClusterLazy(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome repeatClusterLazy(const uint8_t* p, int32_t remaining, MatchContext* ctx) {
     return asStep(ctx, [&] {
         const Repetition rep = repetitionAt(ctx);
         return lazyRun(p, remaining, ctx, rep, rep.minimum, ClusterElement{}, kUnfiltered);
     });
 }
 
-MatchOutcome repeatBackRefGreedy(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome repeatBackRefGreedy(const uint8_t* p, int32_t remaining, MatchContext* ctx) {
     return asStep(ctx, [&] {
         const Repetition rep = repetitionAt(ctx);
         const BackRefElement element = backRefElement(ctx, ctx->nodes[rep.atom].value);
@@ -258,7 +258,7 @@ MatchOutcome repeatBackRefGreedy(const uint8_t* p, int32_t remaining, OlkMatchCo
     });
 }
 
-MatchOutcome repeatBackRefLazy(const uint8_t* p, int32_t remaining, OlkMatchContext* ctx) {
+MatchOutcome repeatBackRefLazy(const uint8_t* p, int32_t remaining, MatchContext* ctx) {
     return asStep(ctx, [&] {
         const Repetition rep = repetitionAt(ctx);
         const BackRefElement element = backRefElement(ctx, ctx->nodes[rep.atom].value);

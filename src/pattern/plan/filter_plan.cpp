@@ -17,7 +17,7 @@ inline constexpr int32_t kDenseProbe = 16;
 inline constexpr int32_t kSparseProbe = 2;
 
 bool hasTopLevelSeparator(const OlkPatternState& state) {
-    return firstTopLevelSeparator(state.nodes(), state.header.nodeCount) < state.header.nodeCount;
+    return hasTopLevelAlternatives(state.nodes(), state.header.nodeCount);
 }
 
 bool hasContinuationBytes(const ByteBitmap& set) {
@@ -28,7 +28,7 @@ bool hasContinuationBytes(const ByteBitmap& set) {
 
 bool allWordBytes(const ByteBitmap& set) {
     for (int b = 0; b < 256; ++b)
-        if (set.has(static_cast<uint8_t>(b)) && testWordByte(static_cast<uint8_t>(b)) < 0) return false;
+        if (set.has(static_cast<uint8_t>(b)) && !isWordByte(static_cast<uint8_t>(b))) return false;
     return true;
 }
 
@@ -37,22 +37,22 @@ bool allWordBytes(const ByteBitmap& set) {
 bool mayOccurInsideRun(const ByteBitmap& set, uint8_t b) { return b < 0x80 && set.has(b); }
 
 void planRunSkipping(const OlkPatternState& state, FilterPlan* filter) {
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     const int32_t nodeCount = state.header.nodeCount;
     if (state.header.options & kOptIgnoreCase) return;
     if (nodes[0].kind != NodeClass && nodes[0].kind != NodeShorthand) return;
     if (hasTopLevelSeparator(state)) return;
-    const int32_t repeat = constructSpan(nodes, 0);
-    if (repeat >= nodeCount || nodes[repeat].kind != NodeGreedyRepeat || nodes[repeat].value < 1) return;
-    const int32_t next = repeat + 1;
-    if (next >= nodeCount || !isLiteralNode(nodes[next]) || mayBeSkipped(nodes, nodeCount, next)) return;
+    const RegexNode* repeat = repeatOf(nodes, 0, nodeCount);
+    if (repeat == nullptr || repeat->kind != NodeGreedyRepeat || mayRepeatZeroTimes(*repeat)) return;
+    const int32_t next = stepOverConstruct(nodes, 0, nodeCount);
+    if (next >= nodeCount || !isLiteralNode(nodes[next]) || mayBeSkipped(nodes, next, nodeCount)) return;
     filter->runLiteralNode = next;
     filter->flags |= kFilterRuns;
     if (!mayOccurInsideRun(filter->bytes, firstLiteralByte(nodes[next]))) filter->flags |= kFilterRunLiteralOutside;
 }
 
 void planWordStarts(const OlkPatternState& state, FilterPlan* filter) {
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     const int32_t nodeCount = state.header.nodeCount;
     if (nodes[0].kind != NodeAssert || nodes[0].value != 'b' || (nodeCount > 1 && isRepeatKind(nodes[1].kind)))
         return;
@@ -99,13 +99,13 @@ void planNeedle(const OlkPatternState& state, FilterPlan* filter) {
 // of minimum 0, node 3 a literal: every match holds that literal on the line
 // it starts on.
 void planLineStarts(const OlkPatternState& state, FilterPlan* filter) {
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     const int32_t nodeCount = state.header.nodeCount;
     if (hasTopLevelSeparator(state)) return;
     filter->flags |= kFilterOn | kFilterInUtf8 | kFilterLineStarts;
     const uint32_t options = static_cast<uint32_t>(state.header.options);
     if (nodeCount < 4 || (options & kOptDotAll) || nodes[1].kind != NodeShorthand || nodes[1].value != '.' ||
-        !isRepeatKind(nodes[2].kind) || !isLiteralNode(nodes[3]) || mayBeSkipped(nodes, nodeCount, 3))
+        !isRepeatKind(nodes[2].kind) || !isLiteralNode(nodes[3]) || mayBeSkipped(nodes, 3, nodeCount))
         return;
     filter->line = literalRole(nodes, 3, (options & kOptIgnoreCase) != 0);
     filter->flags |= kFilterLineLiteral;
@@ -113,7 +113,7 @@ void planLineStarts(const OlkPatternState& state, FilterPlan* filter) {
 
 }  // namespace
 
-LiteralRole literalRole(const OlkRegexNode* nodes, int32_t node, bool ignoreCase) {
+LiteralRole literalRole(const RegexNode* nodes, int32_t node, bool ignoreCase) {
     LiteralRole role{};
     role.node = node;
     role.ignoreCase = ignoreCase ? 1 : 0;
@@ -128,11 +128,11 @@ LiteralRole literalRole(const OlkRegexNode* nodes, int32_t node, bool ignoreCase
 }
 
 LiteralRole leadingLiteralRole(const OlkPatternState& state) {
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     const int32_t nodeCount = state.header.nodeCount;
     const bool ignoreCase = (state.header.options & kOptIgnoreCase) != 0;
     const bool leads = nodeCount >= 1 && isLiteralNode(nodes[0]) && !hasTopLevelSeparator(state) &&
-                       !mayBeSkipped(nodes, nodeCount, 0);
+                       !mayBeSkipped(nodes, 0, nodeCount);
     return literalRole(nodes, leads ? 0 : kNoNode, ignoreCase);
 }
 
@@ -141,7 +141,7 @@ void planStartFilter(const OlkPatternState& state, int32_t startMode, const Lite
     filter->runLiteralNode = kNoNode;
     filter->line.node = kNoNode;
     filter->needleNode = kNoNode;
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     const int32_t nodeCount = state.header.nodeCount;
     if (startMode != kStartEverywhere || nodeCount < 1) return;
     if (nodes[0].kind == NodeAssert && nodes[0].value == kAssertLeadingWildcard) return planLineStarts(state, filter);

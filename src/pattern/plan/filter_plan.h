@@ -7,7 +7,7 @@ namespace olk {
 
 // The role of the literal at `node` (kNoNode for none), with its case-blind
 // form prepared when it ignores case.
-LiteralRole literalRole(const OlkRegexNode* nodes, int32_t node, bool ignoreCase);
+LiteralRole literalRole(const RegexNode* nodes, int32_t node, bool ignoreCase);
 
 // The leading literal: node 0, when every match begins with it.
 LiteralRole leadingLiteralRole(const OlkPatternState& state);

@@ -20,8 +20,8 @@ struct Walk {
 };
 
 struct FirstSetBuilder {
-    const OlkRegexNode* nodes;
-    OlkMatchContext ctx;  // nodes and options for the class test
+    const RegexNode* nodes;
+    MatchContext ctx;  // nodes and options for the class test
     ByteBitmap* set;
 
     void addLiteralByte(uint8_t value, uint32_t options) {
@@ -54,35 +54,23 @@ struct FirstSetBuilder {
     // ASCII is one character and a byte 0x80..0xBF is read alone (a property
     // test sees it as that code point, a code-point literal never matches
     // it), so those tests are exact; longer sequences are always admitted.
-    void addCodePointTest(const OlkRegexNode& node, uint32_t options) {
+    void addCodePointTest(const RegexNode& node, uint32_t options) {
         const bool ignoreCase = (options & kOptIgnoreCase) != 0;
         const int lastTested = node.kind == NodeCodePoint ? 0x7F : 0xBF;
         for (int b = 0; b < 256; ++b)
             if (b >= 0xC0 || (b <= lastTested && testCodePointItem(b, &node, ignoreCase) >= 0)) set->add(b);
     }
 
-    bool optionalAt(int32_t repeatIndex, int32_t end) const {
-        return repeatIndex < end && isRepeatKind(nodes[repeatIndex].kind) && nodes[repeatIndex].value < 1;
-    }
-
     Walk group(int32_t open, uint32_t options, int32_t cost) {
-        const OlkRegexNode& node = nodes[open];
-        const int32_t bodyEnd = open + 1 + node.extent;
         bool nullable = false;
         int64_t steps = 0;
-        int32_t start = open + 1;
-        uint32_t alternativeOptions = options;
-        for (int32_t i = start; i <= bodyEnd; ++i) {
-            if (i < bodyEnd && !(nodes[i].kind == NodeAlternate && nodes[i].value == node.value)) {
-                i = stepOverConstruct(nodes, i, bodyEnd) - 1;
-                continue;
-            }
-            const Walk alternative = sequence(start, i, alternativeOptions, cost + kUnitsPerGroup);
+        uint32_t alternativeStart = options;
+        for (const Alternative a : Alternatives::ofGroup(nodes, open)) {
+            const Walk alternative = sequence(a.begin, a.end, alternativeStart, cost + kUnitsPerGroup);
             if (alternative.lead == Lead::Unknown) return alternative;
             nullable |= alternative.lead == Lead::Nullable;
             steps += kStepsPerAlternative + alternative.steps;
-            if (i < bodyEnd) alternativeOptions = static_cast<uint32_t>(nodes[i].extent);
-            start = i + 1;
+            if (!a.last) alternativeStart = alternativeOptions(nodes[a.end]);
         }
         return Walk{nullable ? Lead::Nullable : Lead::Determined, kStepsPerGroup + kGroupRetryFactor * steps};
     }
@@ -90,7 +78,7 @@ struct FirstSetBuilder {
     // One construct at i: Determined when it must consume, Nullable when it
     // may match empty (its bytes are added either way).
     Walk construct(int32_t i, int32_t end, uint32_t options, int32_t cost) {
-        const OlkRegexNode& node = nodes[i];
+        const RegexNode& node = nodes[i];
         Walk own{Lead::Determined, kStepsPerLeadingConstruct};
         switch (node.kind) {
             case NodeChar: addLiteralByte(static_cast<uint8_t>(node.value), options); break;
@@ -111,8 +99,7 @@ struct FirstSetBuilder {
                 break;
             default: return Walk{Lead::Unknown, 0};
         }
-        const int32_t repeatIndex = i + constructSpan(nodes, i);
-        if (optionalAt(repeatIndex, end)) own.lead = Lead::Nullable;
+        if (mayBeSkipped(nodes, i, end)) own.lead = Lead::Nullable;
         return own;
     }
 
@@ -120,10 +107,10 @@ struct FirstSetBuilder {
     // position must fail before its attempt could have run out of budget.
     Walk sequence(int32_t start, int32_t end, uint32_t options, int32_t cost) {
         int64_t steps = 0;
-        for (int32_t i = start; i < end; i = stepOverConstruct(nodes, i, end)) {
+        for (const Construct c : Constructs(nodes, start, end)) {
             cost += kUnitsPerConstruct;
             if (cost > kLeadingPathLimit) return Walk{Lead::Unknown, 0};
-            const Walk first = construct(i, end, options, cost);
+            const Walk first = construct(c.index, end, options, cost);
             steps += first.steps;
             if (first.lead != Lead::Nullable) return Walk{first.lead, steps};
         }
@@ -132,19 +119,13 @@ struct FirstSetBuilder {
 
     // Every top-level alternative must begin with a consuming construct.
     bool program(int32_t nodeCount, uint32_t options, int64_t* steps) {
-        int32_t start = 0;
-        uint32_t alternativeOptions = options;
+        uint32_t alternativeStart = options;
         *steps = kStepsPerAttempt;
-        for (int32_t i = 0; i <= nodeCount; ++i) {
-            if (i < nodeCount && !(nodes[i].kind == NodeAlternate && nodes[i].value == 0)) {
-                i = stepOverConstruct(nodes, i, nodeCount) - 1;
-                continue;
-            }
-            const Walk alternative = sequence(start, i, alternativeOptions, 0);
+        for (const Alternative a : Alternatives::ofProgram(nodes, nodeCount)) {
+            const Walk alternative = sequence(a.begin, a.end, alternativeStart, 0);
             if (alternative.lead != Lead::Determined) return false;
             *steps += kStepsPerAlternative + alternative.steps;
-            if (i < nodeCount) alternativeOptions = static_cast<uint32_t>(nodes[i].extent);
-            start = i + 1;
+            if (!a.last) alternativeStart = alternativeOptions(nodes[a.end]);
         }
         return true;
     }
@@ -152,9 +133,9 @@ struct FirstSetBuilder {
 
 }  // namespace
 
-bool findFirstBytes(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options, FirstBytes* out) {
+bool findFirstBytes(const RegexNode* nodes, int32_t nodeCount, uint32_t options, FirstBytes* out) {
     *out = FirstBytes{};
-    FirstSetBuilder builder{nodes, OlkMatchContext{}, &out->set};
+    FirstSetBuilder builder{nodes, MatchContext{}, &out->set};
     builder.ctx.nodes = nodes;
     builder.ctx.nodeCount = nodeCount;
     builder.ctx.endIndex = nodeCount;

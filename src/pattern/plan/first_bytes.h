@@ -27,6 +27,6 @@ struct FirstBytes {
 // holds too much of the recursion budget on its way to the first byte.
 // Exact for bytes below 0xC0 (one character each, or a lone continuation
 // byte); every lead byte of a longer sequence is admitted.
-bool findFirstBytes(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options, FirstBytes* out);
+bool findFirstBytes(const RegexNode* nodes, int32_t nodeCount, uint32_t options, FirstBytes* out);
 
 }  // namespace olk

@@ -2,6 +2,7 @@
 
 #include "pattern/matcher/match_context.h"
 #include "pattern/pattern_state.h"
+#include "unicode/utf8.h"
 
 namespace olk {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // required literal: a look-ahead reads it, "$" and "\Z" would succeed at an
 // artificial end, and an atomic group that kept a longer piece of the full
 // text can make a match that the shorter text allows fail.
-bool dependsOnTextAfterTheCut(const OlkRegexNode& node) {
+bool dependsOnTextAfterTheCut(const RegexNode& node) {
     if (node.kind == NodeLookAhead || node.kind == NodeNegLookAhead || node.kind == NodeAtomic) return true;
     return node.kind == NodeAssert && (node.value == '$' || node.value == 'Z');
 }
@@ -23,52 +24,30 @@ int32_t startModeOfAssertion(int32_t assertion, uint32_t options) {
 
 }  // namespace
 
-int32_t firstTopLevelSeparator(const OlkRegexNode* nodes, int32_t nodeCount) {
-    for (int32_t i = 0; i < nodeCount; ++i)
-        if (nodes[i].kind == NodeAlternate && nodes[i].value == 0) return i;
-    return nodeCount;
-}
-
-bool requiredLiteralCutIsSafe(const OlkRegexNode* nodes, int32_t nodeCount) {
+bool requiredLiteralCutIsSafe(const RegexNode* nodes, int32_t nodeCount) {
     for (int32_t i = 0; i < nodeCount; ++i)
         if (dependsOnTextAfterTheCut(nodes[i])) return false;
     return true;
 }
 
-bool literalMayStartAnywhere(const OlkRegexNode& literal, int32_t textFormat) {
+bool literalMayStartAnywhere(const RegexNode& literal, int32_t textFormat) {
     if (textFormat != kTextFormatUtf8) return true;
     const uint8_t first = firstLiteralByte(literal);
-    return first < 0x80 || first > 0xBF;
+    return !utf::isContinuationByte(first);
 }
 
-Anchoring anchoringOf(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options) {
+Anchoring anchoringOf(const RegexNode* nodes, int32_t nodeCount, uint32_t options) {
     Anchoring anchoring{kStartEverywhere, 0};
     if (nodeCount < 1 || nodes[0].kind != NodeAssert) return anchoring;
     anchoring.firstSeparator = firstTopLevelSeparator(nodes, nodeCount);
     if (anchoring.firstSeparator == nodeCount) anchoring.startMode = startModeOfAssertion(nodes[0].value, options);
     // An assertion that may repeat zero times may be passed over, and the
-    // match can then begin anywhere, a line start or not.
-    if (nodeCount > 1 && isRepeatKind(nodes[1].kind) && nodes[1].value == 0) anchoring.startMode = kStartEverywhere;
+    // match can then begin anywhere, a line start or not.  The fallback plan
+    // reads any program here, so the test is the matcher's own: a minimum of
+    // exactly 0 passes the assertion over.
+    if (nodeCount > 1 && isRepeatKind(nodes[1].kind) && repeatMinimum(nodes[1]) == 0)
+        anchoring.startMode = kStartEverywhere;
     return anchoring;
-}
-
-bool classTakesSingleBytes(const OlkRegexNode* nodes, int32_t classIndex) {
-    const OlkRegexNode& header = nodes[classIndex];
-    if (header.value != 0) return false;
-    for (int32_t k = classIndex + 1; k <= classIndex + header.extent; ++k) {
-        const OlkRegexNode& item = nodes[k];
-        const bool asciiChar = item.kind == NodeChar && item.value < 0x80 && item.extra == 0;
-        const bool asciiRange = item.kind == NodeRange && item.extent < 0x80 && item.extra == 0;
-        const bool shorthand = item.kind == NodeShorthand && item.extra == 0 &&
-                               (item.value == 'd' || item.value == 'w' || item.value == 's');
-        if (!asciiChar && !asciiRange && !shorthand) return false;
-    }
-    return true;
-}
-
-bool mayBeSkipped(const OlkRegexNode* nodes, int32_t nodeCount, int32_t i) {
-    const int32_t repeat = i + constructSpan(nodes, i);
-    return repeat < nodeCount && isRepeatKind(nodes[repeat].kind) && nodes[repeat].value < 1;
 }
 
 }  // namespace olk

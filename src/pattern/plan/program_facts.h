@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "pattern/program.h"
+#include "pattern/program_width.h"
 
 namespace olk {
 
@@ -14,11 +14,11 @@ struct LiteralBytes {
     int32_t length;
 };
 
-inline bool isLiteralNode(const OlkRegexNode& node) { return node.kind == NodeChar || node.kind == NodeString; }
+inline bool isLiteralNode(const RegexNode& node) { return isLiteralKind(node.kind); }
 
 // The literal's bytes, pointing into the node area (a NodeChar's byte is
 // the low byte of its value).
-inline void literalBytes(const OlkRegexNode& node, LiteralBytes* out) {
+inline void literalBytes(const RegexNode& node, LiteralBytes* out) {
     static_assert(std::endian::native == std::endian::little, "a NodeChar's byte is its value's first byte");
     if (node.kind == NodeChar) {
         out->bytes = reinterpret_cast<const uint8_t*>(&node.value);
@@ -32,37 +32,25 @@ inline void literalBytes(const OlkRegexNode& node, LiteralBytes* out) {
     }
 }
 
-inline uint8_t firstLiteralByte(const OlkRegexNode& node) {
+inline uint8_t firstLiteralByte(const RegexNode& node) {
     return node.kind == NodeChar ? static_cast<uint8_t>(node.value) : node.data[0];
 }
-
-// Index of the first NodeAlternate with value 0 (a top-level separator), or
-// the node count when there is none.
-int32_t firstTopLevelSeparator(const OlkRegexNode* nodes, int32_t nodeCount);
 
 // Whether cutting the text after the required literal's last occurrence
 // keeps every result: a look-ahead could read past the cut, and "$" or "\Z"
 // could succeed at its artificial end.
-bool requiredLiteralCutIsSafe(const OlkRegexNode* nodes, int32_t nodeCount);
+bool requiredLiteralCutIsSafe(const RegexNode* nodes, int32_t nodeCount);
 
 // Whether a literal shortcut may start matching wherever the literal occurs:
 // in UTF-8 text a literal that begins with a continuation byte can occur
 // inside a character, where the attempt loop never starts.
-bool literalMayStartAnywhere(const OlkRegexNode& literal, int32_t textFormat);
+bool literalMayStartAnywhere(const RegexNode& literal, int32_t textFormat);
 
 struct Anchoring {
     int32_t startMode;
     int32_t firstSeparator;
 };
 
-Anchoring anchoringOf(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options);
-
-// Whether the NodeClass at classIndex takes only characters of one byte, as
-// written (without case): it is positive and every item is an ASCII byte,
-// an ASCII range or a shorthand whose byte test never passes a longer one.
-bool classTakesSingleBytes(const OlkRegexNode* nodes, int32_t classIndex);
-
-// Whether the construct at i carries a repeat of minimum 0.
-bool mayBeSkipped(const OlkRegexNode* nodes, int32_t nodeCount, int32_t i);
+Anchoring anchoringOf(const RegexNode* nodes, int32_t nodeCount, uint32_t options);
 
 }  // namespace olk

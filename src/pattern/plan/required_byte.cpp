@@ -8,7 +8,6 @@ namespace {
 
 inline constexpr int kMaxGroupNesting = 8;
 inline constexpr int64_t kWidthLimit = 64;
-inline constexpr int64_t kUnboundedWidth = INT64_MAX;
 // Counts saturate here, far above the free steps of an attempt.
 inline constexpr int64_t kCeiling = int64_t{1} << 40;
 
@@ -38,13 +37,13 @@ bool times(const Linear& a, const Linear& b, Linear* out) {
 
 Linear fixed(int64_t value) { return Linear{value, 0}; }
 
-// Byte widths of the constructs before the required literal, the budget
-// units an attempt may hold while it passes them, and the work of trying
-// them: `paths` is how many ways they can end (each of which tries what
-// follows), `steps` how many steps trying all of them takes.
-struct Width {
-    int64_t least;
-    int64_t most;
+// The way from a match's start past the constructs before the required
+// literal: their byte widths, the budget units an attempt may hold while it
+// passes them, and the work of trying them: `paths` is how many ways they
+// can end (each of which tries what follows), `steps` how many steps trying
+// all of them takes.
+struct Approach {
+    Width bytes;
     Linear cost;
     Linear steps;
     Linear paths;
@@ -52,56 +51,54 @@ struct Width {
     bool growsWithText() const { return cost.perByte != 0 || steps.perByte != 0 || paths.perByte != 0; }
 };
 
-inline const Width kEmptyWidth{0, 0, fixed(0), fixed(0), fixed(1)};
+inline const Approach kNoApproach{kEmptyWidth, fixed(0), fixed(0), fixed(1)};
 
 // What follows `a` is tried once per way `a` can end.
-bool then(const Width& a, const Width& b, Width* out) {
+bool then(const Approach& a, const Approach& b, Approach* out) {
     Linear steps, paths;
     if (!times(a.paths, b.steps, &steps) || !times(a.paths, b.paths, &paths)) return false;
-    const bool unbounded = a.most == kUnboundedWidth || b.most == kUnboundedWidth;
-    *out = Width{a.least + b.least, unbounded ? kUnboundedWidth : a.most + b.most, plus(a.cost, b.cost),
-                 plus(a.steps, steps), paths};
+    *out = Approach{followedBy(a.bytes, b.bytes), plus(a.cost, b.cost), plus(a.steps, steps), paths};
     return true;
 }
 
 struct RequiredByteFinder {
-    const OlkRegexNode* nodes;
+    const RegexNode* nodes;
     uint32_t options;
     bool unboundedRepeat;  // a repeat of one character may have no bound
 
-    // A class that only single-byte characters can match, case kept.
-    bool singleByteClass(int32_t i) const {
-        return !(options & kOptIgnoreCase) && classTakesSingleBytes(nodes, i);
-    }
-
-    // Width of one element of the construct at i; false when not bounded.
-    bool elementWidth(int32_t i, Width* w, int depth) const {
-        const OlkRegexNode& node = nodes[i];
-        const Linear steps = fixed(kStepsPerLeadingConstruct);
-        const Linear one = fixed(1);
+    // One element of the construct at i; false when it is not one the way
+    // can be told for: a group of one alternative (entered up to a depth),
+    // or a literal, shorthand, class or assertion of one fixed byte width
+    // (the leading-wildcard marker starts the line-start plan instead).
+    bool elementWidth(int32_t i, Approach* w, int depth) const {
+        const RegexNode& node = nodes[i];
         switch (node.kind) {
-            case NodeChar: *w = {1, 1, fixed(kUnitsPerConstruct + 1), steps, one}; return true;
-            case NodeString: *w = {node.extent, node.extent, fixed(kUnitsPerConstruct + 1), steps, one}; return true;
-            case NodeAssert:
-                *w = {0, 0, fixed(kUnitsPerConstruct), steps, one};
-                return node.value != kAssertLeadingWildcard;
-            case NodeShorthand:
-                *w = {1, 1, fixed(kUnitsPerConstruct + 1), steps, one};
-                return node.value == 'd' || node.value == 'w' || node.value == 's';
-            case NodeClass: *w = {1, 1, fixed(kUnitsPerConstruct + 1), steps, one}; return singleByteClass(i);
             case NodeGroup:
             case NodeCapture: return depth < kMaxGroupNesting && groupWidth(i, w, depth + 1);
+            case NodeAssert:
+                if (node.value == kAssertLeadingWildcard) return false;
+                break;
+            case NodeChar:
+            case NodeString:
+            case NodeShorthand:
+            case NodeClass: break;
             default: return false;
         }
+        Width bytes;
+        if (!elementBytes(nodes, i, options, &bytes) || !bytes.isFixed()) return false;
+        // A consuming element holds one unit more: its step's continuation.
+        const int32_t units = kUnitsPerConstruct + (consumes(node.kind) ? 1 : 0);
+        *w = Approach{bytes, fixed(units), fixed(kStepsPerLeadingConstruct), fixed(1)};
+        return true;
     }
 
     // A repeat of one character without a bound takes up to n bytes, holds a
     // unit per byte, counts them and gives each back, and can end n + 1 ways.
-    bool unboundedWidth(int32_t i, const Width& element, int64_t least, Width* w) const {
-        if (!unboundedRepeat || nodes[i].kind == NodeGroup || nodes[i].kind == NodeCapture || element.most != 1)
+    bool unboundedWidth(int32_t i, const Approach& element, int64_t least, Approach* w) const {
+        if (!unboundedRepeat || nodes[i].kind == NodeGroup || nodes[i].kind == NodeCapture || element.bytes.most != 1)
             return false;
-        *w = {least, kUnboundedWidth, Linear{kUnitsPerConstruct, 1},
-              Linear{0, element.steps.fixed + kStepsPerRunByte}, Linear{1, 1}};
+        *w = Approach{Width{least, kUnboundedWidth}, Linear{kUnitsPerConstruct, 1},
+                      Linear{0, element.steps.fixed + kStepsPerRunByte}, Linear{1, 1}};
         return true;
     }
 
@@ -109,14 +106,14 @@ struct RequiredByteFinder {
     // that deep); every iteration of a repeated group nests its whole cost.
     // A repeat of k iterations at most can end in k + 1 ways; a group's
     // iterations multiply the ways of its body.
-    bool constructWidth(int32_t i, int32_t end, Width* w, int depth) const {
+    bool constructWidth(int32_t i, int32_t end, Approach* w, int depth) const {
         if (!elementWidth(i, w, depth)) return false;
-        const int32_t repeat = i + constructSpan(nodes, i);
-        if (repeat >= end || !isRepeatKind(nodes[repeat].kind)) return w->most <= kWidthLimit * kWidthLimit;
-        const int64_t least = nodes[repeat].value;
-        const int64_t most = nodes[repeat].extent;
+        const RegexNode* repeat = repeatOf(nodes, i, end);
+        if (repeat == nullptr) return w->bytes.most <= kWidthLimit * kWidthLimit;
+        const int64_t least = repeatMinimum(*repeat);
+        const int64_t most = repeatMaximum(*repeat);
         if (most > kWidthLimit) return unboundedWidth(i, *w, least, w);
-        if (w->growsWithText() || w->most == kUnboundedWidth) return false;
+        if (w->growsWithText() || w->bytes.most == kUnboundedWidth) return false;
         const bool group = nodes[i].kind == NodeGroup || nodes[i].kind == NodeCapture;
         int64_t exactly = 1;  // ways to end after exactly k iterations
         int64_t paths = 1;
@@ -126,42 +123,34 @@ struct RequiredByteFinder {
             exactly = cappedProduct(exactly, w->paths.fixed);
             paths = cappedSum(paths, exactly);
         }
-        const int64_t cost = group ? w->cost.fixed * most : kUnitsPerConstruct + w->most * most;
-        *w = {w->least * least, w->most * most, fixed(cost), fixed(steps), fixed(paths)};
-        return w->most <= kWidthLimit * kWidthLimit;
+        const int64_t cost = group ? w->cost.fixed * most : kUnitsPerConstruct + w->bytes.most * most;
+        *w = Approach{repeated(w->bytes, least, most), fixed(cost), fixed(steps), fixed(paths)};
+        return w->bytes.most <= kWidthLimit * kWidthLimit;
     }
 
-    bool sequenceWidth(int32_t start, int32_t end, Width* total, int depth) const {
-        *total = kEmptyWidth;
-        for (int32_t i = start; i < end; i = stepOverConstruct(nodes, i, end)) {
-            Width w = kEmptyWidth;
-            if (!constructWidth(i, end, &w, depth) || !then(*total, w, total)) return false;
+    bool sequenceWidth(int32_t start, int32_t end, Approach* total, int depth) const {
+        *total = kNoApproach;
+        for (const Construct c : Constructs(nodes, start, end)) {
+            Approach w = kNoApproach;
+            if (!constructWidth(c.index, end, &w, depth) || !then(*total, w, total)) return false;
         }
         return true;
     }
 
-    bool groupWidth(int32_t open, Width* w, int depth) const {
-        const OlkRegexNode& node = nodes[open];
-        const int32_t bodyEnd = open + 1 + node.extent;
+    bool groupWidth(int32_t open, Approach* w, int depth) const {
         bool first = true;
-        int32_t start = open + 1;
         Linear steps = fixed(kStepsPerGroup);
         Linear paths = fixed(0);
-        for (int32_t i = start; i <= bodyEnd; ++i) {
-            if (i < bodyEnd && !(nodes[i].kind == NodeAlternate && nodes[i].value == node.value)) {
-                i = stepOverConstruct(nodes, i, bodyEnd) - 1;
-                continue;
-            }
-            if (i < bodyEnd && static_cast<uint32_t>(nodes[i].extent) != options) return false;
-            Width alternative = kEmptyWidth;
-            if (!sequenceWidth(start, i, &alternative, depth)) return false;
+        for (const Alternative a : Alternatives::ofGroup(nodes, open)) {
+            if (!a.last && alternativeOptions(nodes[a.end]) != options) return false;
+            Approach alternative = kNoApproach;
+            if (!sequenceWidth(a.begin, a.end, &alternative, depth)) return false;
             *w = first ? alternative
-                       : Width{smaller(alternative.least, w->least), larger(alternative.most, w->most),
-                               larger(alternative.cost, w->cost), fixed(0), fixed(0)};
+                       : Approach{eitherOf(alternative.bytes, w->bytes), larger(alternative.cost, w->cost), fixed(0),
+                                  fixed(0)};
             steps = plus(steps, plus(fixed(kStepsPerAlternative), alternative.steps));
             paths = plus(paths, alternative.paths);
             first = false;
-            start = i + 1;
         }
         w->cost = plus(w->cost, fixed(kUnitsPerGroup));
         w->steps = steps;
@@ -169,20 +158,15 @@ struct RequiredByteFinder {
         return true;
     }
 
-    bool singleAlternative(int32_t open) const {
-        const int32_t bodyEnd = open + 1 + nodes[open].extent;
-        for (int32_t i = open + 1; i < bodyEnd; i = stepOverConstruct(nodes, i, bodyEnd))
-            if (nodes[i].kind == NodeAlternate) return false;
-        return true;
-    }
+    bool singleAlternative(int32_t open) const { return !Alternatives::ofGroup(nodes, open).several(); }
 
-    void found(int32_t i, const Width& offset, RequiredByte* out) const {
+    void found(int32_t i, const Approach& offset, RequiredByte* out) const {
         Linear checks;
         times(offset.paths, fixed(kStepsPerLeadingConstruct), &checks);
         out->node = i;
         out->byte = firstLiteralByte(nodes[i]);
-        out->minOffset = static_cast<int32_t>(smaller(offset.least, kUnboundedOffset));
-        out->maxOffset = static_cast<int32_t>(smaller(offset.most, kUnboundedOffset));
+        out->minOffset = static_cast<int32_t>(smaller(offset.bytes.least, kUnboundedOffset));
+        out->maxOffset = static_cast<int32_t>(smaller(offset.bytes.most, kUnboundedOffset));
         out->pathCost = plus(offset.cost, fixed(kUnitsPerConstruct));
         out->failSteps = plus(plus(fixed(kStepsPerAttempt), offset.steps), checks);
     }
@@ -190,43 +174,42 @@ struct RequiredByteFinder {
     // Walks the sequence: the first literal that must match gives the byte;
     // a group that must match and has one alternative is entered for its
     // first pass.
-    bool find(int32_t start, int32_t end, Width offset, RequiredByte* out, int depth) const {
-        for (int32_t i = start; i < end; i = stepOverConstruct(nodes, i, end)) {
-            const OlkRegexNode& node = nodes[i];
-            const int32_t repeat = i + constructSpan(nodes, i);
-            const bool repeated = repeat < end && isRepeatKind(nodes[repeat].kind);
-            const bool mandatory = !repeated || nodes[repeat].value >= 1;
+    bool find(int32_t start, int32_t end, Approach offset, RequiredByte* out, int depth) const {
+        for (const Construct c : Constructs(nodes, start, end)) {
+            const int32_t i = c.index;
+            const RegexNode& node = nodes[i];
+            const bool mandatory = !mayBeSkipped(nodes, i, end);
             if (isLiteralNode(node) && mandatory && !(options & kOptIgnoreCase)) {
                 found(i, offset, out);
                 return true;
             }
-            const Width inGroup{offset.least, offset.most, plus(offset.cost, fixed(kUnitsPerGroup)),
-                                plus(offset.steps, fixed(kStepsPerGroup)), offset.paths};
+            const Approach inGroup{offset.bytes, plus(offset.cost, fixed(kUnitsPerGroup)),
+                                   plus(offset.steps, fixed(kStepsPerGroup)), offset.paths};
             if ((node.kind == NodeGroup || node.kind == NodeCapture) && mandatory && depth < kMaxGroupNesting &&
-                singleAlternative(i) && find(i + 1, i + 1 + node.extent, inGroup, out, depth + 1))
+                singleAlternative(i) && find(i + 1, groupEndIndex(node, i), inGroup, out, depth + 1))
                 return true;
-            Width w = kEmptyWidth;
+            Approach w = kNoApproach;
             if (!constructWidth(i, end, &w, depth) || !then(offset, w, &offset)) return false;
         }
         return false;
     }
 };
 
-bool findLiteral(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options, bool unboundedRepeat,
+bool findLiteral(const RegexNode* nodes, int32_t nodeCount, uint32_t options, bool unboundedRepeat,
                  RequiredByte* out) {
     *out = RequiredByte{};
-    if (firstTopLevelSeparator(nodes, nodeCount) < nodeCount) return false;
+    if (hasTopLevelAlternatives(nodes, nodeCount)) return false;
     const RequiredByteFinder finder{nodes, options, unboundedRepeat};
-    return finder.find(0, nodeCount, kEmptyWidth, out, 0);
+    return finder.find(0, nodeCount, kNoApproach, out, 0);
 }
 
 }  // namespace
 
-bool findRequiredByte(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options, RequiredByte* out) {
+bool findRequiredByte(const RegexNode* nodes, int32_t nodeCount, uint32_t options, RequiredByte* out) {
     return findLiteral(nodes, nodeCount, options, false, out);
 }
 
-bool findNeedle(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options, RequiredByte* out) {
+bool findNeedle(const RegexNode* nodes, int32_t nodeCount, uint32_t options, RequiredByte* out) {
     return findLiteral(nodes, nodeCount, options, true, out) && out->maxOffset == kUnboundedOffset;
 }
 

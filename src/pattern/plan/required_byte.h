@@ -33,11 +33,11 @@ inline constexpr int32_t kUnboundedOffset = INT32_MAX;
 // so the costs are fixed.  False when there is none (the program has a
 // top-level alternative, the literal is case-blind, or a construct before
 // it has no bounded width).
-bool findRequiredByte(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options, RequiredByte* out);
+bool findRequiredByte(const RegexNode* nodes, int32_t nodeCount, uint32_t options, RequiredByte* out);
 
 // A needle: the same, except that one repeat of a single character before
 // the literal may have no bound (its costs then grow with the text);
 // false when there is none or it is a required byte.
-bool findNeedle(const OlkRegexNode* nodes, int32_t nodeCount, uint32_t options, RequiredByte* out);
+bool findNeedle(const RegexNode* nodes, int32_t nodeCount, uint32_t options, RequiredByte* out);
 
 }  // namespace olk

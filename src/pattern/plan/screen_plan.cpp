@@ -7,41 +7,37 @@
 namespace olk {
 namespace {
 
-kernels::LiteralView viewOf(const OlkRegexNode& node) {
+kernels::LiteralView viewOf(const RegexNode& node) {
     LiteralBytes literal;
     literalBytes(node, &literal);
     return kernels::LiteralView{literal.bytes, literal.length};
 }
 
-bool isTopLevelSeparator(const OlkRegexNode& node) { return node.kind == NodeAlternate && node.value == 0; }
-
 }  // namespace
 
 bool planScreen(const OlkPatternState& state, ScreenPlan* screen) {
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     const int32_t nodeCount = state.header.nodeCount;
     const uint32_t options = static_cast<uint32_t>(state.header.options);
-    if (firstTopLevelSeparator(nodes, nodeCount) == nodeCount) return false;
+    if (!hasTopLevelAlternatives(nodes, nodeCount)) return false;
     std::memset(screen, 0, sizeof *screen);
     kernels::LiteralView views[kernels::kScreenMaxLiterals];
     uint64_t caseBlind = 0;
     bool whole = true;
     int32_t count = 0;
-    uint32_t alternativeOptions = options;
-    for (int32_t start = 0;;) {
-        int32_t end = start;
-        while (end < nodeCount && !isTopLevelSeparator(nodes[end])) ++end;
+    uint32_t startOptions = options;
+    for (const Alternative alternative : Alternatives::ofProgram(nodes, nodeCount)) {
+        const int32_t start = alternative.begin;
+        const int32_t end = alternative.end;
         if (count == kernels::kScreenMaxLiterals || start == end || !isLiteralNode(nodes[start]) ||
-            mayBeSkipped(nodes, nodeCount, start))
+            mayBeSkipped(nodes, start, nodeCount))
             return false;
-        const bool blind = (alternativeOptions & kOptIgnoreCase) != 0;
+        const bool blind = (startOptions & kOptIgnoreCase) != 0;
         whole &= end == start + 1 && blind == ((options & kOptIgnoreCase) != 0);
         if (blind) caseBlind |= uint64_t{1} << count;
         screen->nodes[count] = start;
         views[count++] = viewOf(nodes[start]);
-        if (end == nodeCount) break;
-        alternativeOptions = static_cast<uint32_t>(nodes[end].extent);
-        start = end + 1;
+        if (!alternative.last) startOptions = alternativeOptions(nodes[end]);
     }
     if (!kernels::prepareLiteralScreen(views, count, caseBlind, &screen->screen)) return false;
     screen->count = count;

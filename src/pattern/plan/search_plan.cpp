@@ -12,7 +12,7 @@ namespace {
 
 bool ignoresCase(int32_t options) { return (options & kOptIgnoreCase) != 0; }
 
-bool alternativesStartAnywhereInUtf8(const OlkRegexNode* nodes, int32_t nodeCount) {
+bool alternativesStartAnywhereInUtf8(const RegexNode* nodes, int32_t nodeCount) {
     for (int32_t i = 0; i < nodeCount; i += 2)
         if (isLiteralNode(nodes[i]) && !literalMayStartAnywhere(nodes[i], kTextFormatUtf8)) return false;
     return true;
@@ -27,7 +27,7 @@ bool cutAndJumpShareLiteral(const OlkPatternState& state) {
 }
 
 uint32_t coreFlags(const OlkPatternState& state) {
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     const int32_t nodeCount = state.header.nodeCount;
     uint32_t flags = 0;
     const bool cutIsSafe = requiredLiteralCutIsSafe(nodes, nodeCount);
@@ -77,7 +77,7 @@ void makeSearchPlan(const OlkPatternState& state, bool prefilters, PlanCore* cor
 void storeSearchPlan(OlkPatternState* state) {
     const int32_t slot = state->header.captureSlotCount;
     auto* core = reinterpret_cast<PlanCore*>(state->groups());
-    const int32_t roomBytes = (kMaxGroups - slot) * static_cast<int32_t>(sizeof(OlkCaptureSlot));
+    const int32_t roomBytes = (kMaxGroups - slot) * static_cast<int32_t>(sizeof(CaptureSlot));
     makeSearchPlan(*state, true, core, state->captures() + slot, roomBytes);
     if (core->bodyBytes > 0) core->bodySlot = slot;
 }

@@ -54,7 +54,7 @@ struct PlanCore {
     int32_t bodyBytes;
     int32_t reserved;
 };
-static_assert(sizeof(PlanCore) == sizeof(OlkGroupFrame), "the core fills group-table entry 0");
+static_assert(sizeof(PlanCore) == sizeof(GroupFrame), "the core fills group-table entry 0");
 
 inline constexpr int32_t kNoNode = -1;
 
@@ -186,10 +186,10 @@ inline void readBody(const OlkPatternState& state, const PlanCore& core, PlanVie
     const bool withScreen = core.bodyBytes == static_cast<int32_t>(sizeof(PlanBody) + sizeof(ScreenPlan));
     if (slot < 1 || slot < state.header.captureSlotCount || slot >= kMaxGroups ||
         (!withScreen && core.bodyBytes != static_cast<int32_t>(sizeof(PlanBody))) ||
-        static_cast<size_t>(kMaxGroups - slot) * sizeof(OlkCaptureSlot) < static_cast<size_t>(core.bodyBytes))
+        static_cast<size_t>(kMaxGroups - slot) * sizeof(CaptureSlot) < static_cast<size_t>(core.bodyBytes))
         return;
     plan->body = reinterpret_cast<const PlanBody*>(reinterpret_cast<const uint8_t*>(&state) + kCaptureArrayOffset +
-                                                   slot * sizeof(OlkCaptureSlot));
+                                                   slot * sizeof(CaptureSlot));
     if (withScreen) plan->screen = reinterpret_cast<const ScreenPlan*>(plan->body + 1);
 }
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "pattern/matcher/work_bound.h"
+#include "pattern/matcher/budget.h"
 
 namespace olk {
 
@@ -32,10 +32,11 @@ inline constexpr int64_t kStepsPerRunByte = 4;
 inline constexpr int64_t kStepsPerAttempt = 16;
 
 // Budget units a failing attempt may hold per construct it passes on its
-// way to the first consuming one (the construct and its continuation), and
-// per group it enters (start, body and end steps), measured generously.
-inline constexpr int32_t kUnitsPerConstruct = 2;
-inline constexpr int32_t kUnitsPerGroup = 4;
+// way to the first consuming one (the node step that dispatches it and the
+// step it is handed to), and per group it enters (its start and its end,
+// each such a pair), as the matcher charges them (matcher/budget.h).
+inline constexpr int32_t kUnitsPerConstruct = kUnitsPerNodeStep + kUnitsPerHandlerStep;
+inline constexpr int32_t kUnitsPerGroup = 2 * kUnitsPerConstruct;
 
 // Budget units below which a failing first construct might itself run out
 // of recursion budget, which the attempt loop would report; the filter

@@ -1,13 +1,14 @@
 // The regular-expression search: argument checks, the literal shortcuts,
 // anchoring, the single and the global search, and the span copy.
 #include "exports.h"
-#include "pattern/matcher/char_tests.h"
+#include "pattern/matcher/budget.h"
 #include "pattern/matcher/match_context.h"
 #include "pattern/pattern_check.h"
 #include "pattern/plan/search_plan.h"
 #include "pattern/search/search.h"
 #include "pattern/search/shortcuts.h"
 #include "pattern/search/start_filter.h"
+#include "unicode/utf8.h"
 
 namespace olk {
 namespace {
@@ -20,10 +21,10 @@ struct SearchRun {
     int32_t length;
     StartFilter filter;
     bool contextReady;
-    OlkMatchContext ctx;  // set up when the matcher first runs: many searches end before
+    MatchContext ctx;  // set up when the matcher first runs: many searches end before
 };
 
-OlkMatchContext* context(SearchRun& run) {
+MatchContext* context(SearchRun& run) {
     if (!run.contextReady) {
         initMatchContext(&run.ctx, run.state, run.subject);
         run.contextReady = true;
@@ -33,10 +34,9 @@ OlkMatchContext* context(SearchRun& run) {
 
 int32_t smaller(int32_t a, int32_t b) { return a < b ? a : b; }
 
-// The budget ran out somewhere if the guard fell below 0 or the matcher
-// flagged a pruned path; either way no result of this search is final.
-bool budgetRanOut(const SearchRun& run) {
-    return run.contextReady && (run.ctx.depthGuard < 0 || run.ctx.budgetRanOut != 0);
+// No result of a search that ran out of budget is final.
+bool ranOutOfBudget(const SearchRun& run, MatchOutcome outcome) {
+    return run.contextReady ? ranOutOfBudget(&run.ctx, outcome) : outcome == Exhausted;
 }
 
 // With a start filter the matcher runs only at candidate positions, each
@@ -56,9 +56,9 @@ MatchOutcome attempt(SearchRun& run, const uint8_t* position, int32_t remaining)
     return NoMatch;
 }
 
-int32_t copySlots(const OlkCaptureSlot* slots, int32_t first, int32_t count, OlkMatchSpan* spans) {
+int32_t copySlots(const CaptureSlot* slots, int32_t first, int32_t count, OlkMatchSpan* spans) {
     for (int32_t i = 0; i < count; ++i) {
-        const OlkCaptureSlot& slot = slots[first + i];
+        const CaptureSlot& slot = slots[first + i];
         spans[i] = slot.length < 0 ? OlkMatchSpan{nullptr, -1} : OlkMatchSpan{slot.start, slot.length};
     }
     return count;
@@ -73,7 +73,7 @@ OlkResult singleSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans) {
         *numSpans = 0;
         return olkResultMatchLimit;
     }
-    if (budgetRanOut(run)) return olkResultMatchLimit;
+    if (ranOutOfBudget(run, outcome)) return olkResultMatchLimit;
     if (outcome == NoMatch) {
         *numSpans = 0;
         return olkResultOk;
@@ -86,7 +86,7 @@ OlkResult singleSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans) {
 // format 0, a whole UTF-8 sequence in format 1 so no span starts inside one.
 int32_t stepPastEmptyMatch(const SearchRun& run, const uint8_t* s, int32_t remaining) {
     if (remaining < 1 || run.state->header.textFormat != kTextFormatUtf8) return 1;
-    return utf8SequenceLength(s, remaining);
+    return utf::sequenceLength(s, remaining);
 }
 
 struct GlobalCollector {
@@ -96,7 +96,7 @@ struct GlobalCollector {
     int32_t firstSlot;
     int32_t perMatch;
 
-    void take(const OlkCaptureSlot* slots) {
+    void take(const CaptureSlot* slots) {
         written += copySlots(slots, firstSlot, smaller(perMatch, capacity - written), spans + written);
     }
 };
@@ -112,7 +112,7 @@ GlobalCollector collectorFor(int32_t slotCount, GlobalSpans perMatch, OlkMatchSp
 // cut after one character would let "$", "\b" or a look-ahead succeed at its
 // artificial end and would hide a longer match starting at s.
 MatchOutcome tryNonEmptyAt(SearchRun& run, const uint8_t* s, int32_t remaining) {
-    OlkMatchContext* ctx = context(run);
+    MatchContext* ctx = context(run);
     ctx->requireNonEmpty = 1;
     const MatchOutcome outcome = matchAttempt(s, remaining, ctx, kStartAtFirstOnly, run.plan.core->firstSeparator);
     ctx->requireNonEmpty = 0;
@@ -126,9 +126,9 @@ int32_t advancePastEmptyMatch(SearchRun& run, GlobalCollector& collector, const 
     const int32_t step = stepPastEmptyMatch(run, s, remaining);
     if (collector.written >= collector.capacity || remaining < 1) return step;
     const MatchOutcome retry = tryNonEmptyAt(run, s, remaining);
-    if (retry == Exhausted || budgetRanOut(run)) return -1;
+    if (ranOutOfBudget(run, retry)) return -1;
     if (retry != Matched) return step;
-    const OlkCaptureSlot* slots = run.state->captures();
+    const CaptureSlot* slots = run.state->captures();
     collector.take(slots);
     // The search goes on after this match, but never inside the character at s.
     return slots[0].length > step ? slots[0].length : step;
@@ -136,10 +136,10 @@ int32_t advancePastEmptyMatch(SearchRun& run, GlobalCollector& collector, const 
 
 OlkResult globalSearch(SearchRun& run, OlkMatchSpan* spans, int32_t* numSpans, GlobalSpans perMatch) {
     GlobalCollector collector = collectorFor(run.state->header.captureSlotCount, perMatch, spans, *numSpans);
-    const OlkCaptureSlot* slots = run.state->captures();
+    const CaptureSlot* slots = run.state->captures();
     while (run.length >= 0 && collector.written < collector.capacity) {
         const MatchOutcome outcome = attempt(run, run.start, run.length);
-        if (outcome == Exhausted || budgetRanOut(run)) return olkResultMatchLimit;
+        if (ranOutOfBudget(run, outcome)) return olkResultMatchLimit;
         if (outcome != Matched) break;
         collector.take(slots);
         const uint8_t* s = slots[0].start;
@@ -174,7 +174,7 @@ OlkResult runSearch(SearchRun& run, const uint8_t* src, OlkMatchSpan* spans, int
         answerLiteralAlternatives(scope, text, spans, numSpans))
         return olkResultOk;
     narrowByLiterals(scope, &text);
-    if (text.length == 0 && filterRulesOutEmptyText(run.plan, header.matchLimit / 4, header.textFormat)) {
+    if (text.length == 0 && filterRulesOutEmptyText(run.plan, recursionBudgetFor(header.matchLimit), header.textFormat)) {
         *numSpans = 0;
         return olkResultOk;
     }

@@ -13,13 +13,13 @@ inline constexpr int64_t kLargestGroupNumber = 0x7FFFFFFF;
 bool isDigit(uint8_t b) { return b >= '0' && b <= '9'; }
 
 struct FormatWriter {
-    OlkFormatItem* items;
+    FormatItem* items;
     int32_t count;
     const uint8_t* chunkStart;
 
     void flushChunk(const uint8_t* end) {
         if (end > chunkStart)
-            items[count++] = OlkFormatItem{FormatText, static_cast<int32_t>(end - chunkStart), chunkStart};
+            items[count++] = FormatItem{FormatText, static_cast<int32_t>(end - chunkStart), chunkStart};
     }
 };
 
@@ -27,7 +27,7 @@ struct FormatWriter {
 // when the reference is malformed.
 const uint8_t* readGroupReference(const uint8_t* p, FormatWriter& writer) {
     if (*p == '&') {
-        writer.items[writer.count++] = OlkFormatItem{FormatGroup, 0, nullptr};
+        writer.items[writer.count++] = FormatItem{FormatGroup, 0, nullptr};
         return p + 1;
     }
     if (!isDigit(*p)) return nullptr;
@@ -37,7 +37,7 @@ const uint8_t* readGroupReference(const uint8_t* p, FormatWriter& writer) {
         if (number > kLargestGroupNumber) return nullptr;
     }
     if (number == 0) return nullptr;
-    writer.items[writer.count++] = OlkFormatItem{FormatGroup, static_cast<int32_t>(number), nullptr};
+    writer.items[writer.count++] = FormatItem{FormatGroup, static_cast<int32_t>(number), nullptr};
     return p;
 }
 

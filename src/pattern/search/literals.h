@@ -36,7 +36,7 @@ inline bool preparedFor(const kernels::LiteralPair& prepared, const LiteralBytes
 }
 
 // The scan of the literal node `role` names (which must be a literal).
-inline LiteralScan scanOf(const OlkRegexNode* nodes, const LiteralRole& role) {
+inline LiteralScan scanOf(const RegexNode* nodes, const LiteralRole& role) {
     LiteralScan scan{{nullptr, 0}, role.ignoreCase != 0, nullptr, nullptr};
     literalBytes(nodes[role.node], &scan.literal);
     if (scan.ignoreCase && preparedFor(role.caseBlind, scan.literal, true)) scan.caseBlind = &role.caseBlind;
@@ -45,7 +45,7 @@ inline LiteralScan scanOf(const OlkRegexNode* nodes, const LiteralRole& role) {
 }
 
 // The scan of a literal node without a prepared form.
-inline LiteralScan plainScanOf(const OlkRegexNode& node, bool ignoreCase) {
+inline LiteralScan plainScanOf(const RegexNode& node, bool ignoreCase) {
     LiteralScan scan{{nullptr, 0}, ignoreCase, nullptr, nullptr};
     literalBytes(node, &scan.literal);
     return scan;

@@ -1,6 +1,6 @@
 // Search and replace: the source with the first (or every) match replaced
 // by the expansion of a compiled format, written piece by piece.
-#include "block.h"
+#include "block/block.h"
 #include "exports.h"
 #include "pattern/pattern_state.h"
 #include "pattern/search/replace_format.h"
@@ -39,7 +39,7 @@ bool appendGroup(Destination& dst, const MatchGroups& match, int32_t group) {
 
 bool appendExpansion(Destination& dst, const OlkReplaceFormat* fmt, const MatchGroups& match) {
     for (int32_t i = 0; i < fmt->count; ++i) {
-        const OlkFormatItem& item = fmt->items[i];
+        const FormatItem& item = fmt->items[i];
         const bool fits = item.kind == FormatText ? dst.append(item.data, item.value) : appendGroup(dst, match, item.value);
         if (!fits) return false;
     }

@@ -14,20 +14,20 @@ enum FormatItemKind : uint32_t {
     FormatGroup = NodeBackRef,  // the text of a group of the match
 };
 
-struct OlkFormatItem {
+struct FormatItem {
     uint32_t kind;
     int32_t value;        // chunk length, or group number (0: the whole match)
     const uint8_t* data;  // chunk start inside the caller's format text
 };
-static_assert(sizeof(OlkFormatItem) == 16);
+static_assert(sizeof(FormatItem) == 16);
 
 }  // namespace olk
 
 struct OlkReplaceFormat {
     int32_t count;
     int32_t reserved;
-    olk::OlkFormatItem* items;
+    olk::FormatItem* items;
 
-    olk::OlkFormatItem* itemArray() { return reinterpret_cast<olk::OlkFormatItem*>(this + 1); }
+    olk::FormatItem* itemArray() { return reinterpret_cast<olk::FormatItem*>(this + 1); }
 };
 static_assert(sizeof(OlkReplaceFormat) == 16);

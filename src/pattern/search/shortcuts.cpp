@@ -17,14 +17,14 @@ const LiteralRole* planRole(const LiteralRole* role, int32_t node) { return role
 // jump, as the plan prepared them (or plainly, without a plan body).
 LiteralScan requiredLiteralScan(const ShortcutScope& scope) {
     const int32_t required = scope.state->header.requiredLiteral;
-    const OlkRegexNode* nodes = scope.state->nodes();
+    const RegexNode* nodes = scope.state->nodes();
     if (scope.plan.body != nullptr)
         if (const LiteralRole* role = planRole(&scope.plan.body->tail, required)) return scanOf(nodes, *role);
     return plainScanOf(nodes[required], ignoresCase(nodes[required].extra));
 }
 
 LiteralScan leadingLiteralScan(const ShortcutScope& scope) {
-    const OlkRegexNode* nodes = scope.state->nodes();
+    const RegexNode* nodes = scope.state->nodes();
     if (scope.plan.body != nullptr)
         if (const LiteralRole* role = planRole(&scope.plan.body->lead, 0)) return scanOf(nodes, *role);
     return plainScanOf(nodes[0], ignoresCase(scope.state->header.options));
@@ -92,7 +92,7 @@ bool alternativesStartAnywhere(const ShortcutScope& scope) {
 // on equal positions the earlier alternative.
 void firstOfEachAlternative(const ShortcutScope& scope, const WorkingText& text, int32_t* bestPosition,
                             int32_t* bestLength) {
-    const OlkRegexNode* nodes = scope.state->nodes();
+    const RegexNode* nodes = scope.state->nodes();
     const int32_t nodeCount = scope.state->header.nodeCount;
     const bool ignoreCase = ignoresCase(scope.state->header.options);
     for (int32_t i = 0; i < nodeCount; i += 2) {
@@ -115,7 +115,7 @@ void firstOfEachAlternative(const ShortcutScope& scope, const WorkingText& text,
 // match at the first place one occurs, holding a few budget units and
 // steps; a global search would go on from the end of each match.
 bool literalsAnswerTheMatcher(const ShortcutScope& scope) {
-    return scope.plan.body != nullptr && scope.state->header.matchLimit / 4 >= kBudgetMargin;
+    return scope.plan.body != nullptr && recursionBudgetFor(scope.state->header.matchLimit) >= kBudgetMargin;
 }
 
 // Where the next match starts (-1 for none), and its length.

@@ -84,7 +84,7 @@ const uint8_t* nextInByteSet(StartFilter& filter, const uint8_t* from, const uin
 bool definitelyOutsideRun(const StartFilter& filter, uint8_t b) { return b < 0x80 && !filter.has(b); }
 
 bool isWordStart(const StartFilter& filter, const uint8_t* p) {
-    return p == filter.subjectStart || testWordByte(p[-1]) < 0;
+    return p == filter.subjectStart || !isWordByte(p[-1]);
 }
 
 // The first place at or after `from` where the run literal starts, or
@@ -180,8 +180,8 @@ bool filterRulesOutEmptyText(const PlanView& plan, int32_t recursionBudget, int3
 
 void startFilterFor(const OlkPatternState& state, const PlanView& plan, const uint8_t* subjectStart,
                     const uint8_t* textStart, StartFilter* filter) {
-    const int32_t budget = state.header.matchLimit / 4;
-    const OlkRegexNode* nodes = state.nodes();
+    const int32_t budget = recursionBudgetFor(state.header.matchLimit);
+    const RegexNode* nodes = state.nodes();
     // Only what the plan's flags name is set; the rest is never read.
     filter->plan = nullptr;
     if (plan.body == nullptr || budget < kBudgetMargin) return;

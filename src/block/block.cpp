@@ -3,7 +3,7 @@
 // stores (one call per copy of more than 4 MiB costs nothing measurable next
 // to the copy); when the query fails the cached strategies run, so the
 // answer only ever changes the speed.
-#include "block.h"
+#include "block/block.h"
 
 #include "core_services.h"
 #include "kernels/block_kernels.h"
@@ -11,12 +11,28 @@
 namespace olk {
 namespace {
 
-// Up to this length a copy or move loads the whole piece before storing it.
+// The strategy boundaries are the engine's design values, kept as it was
+// first built; block_test covers both sides of each, so moving one changes
+// speed only.
+//
+// Up to this length a copy or move loads the whole piece before storing it
+// (eight 32-byte registers hold it).
 constexpr size_t kOverlappingCopyMax = 256;
+// From here on copies, and moves towards lower addresses, take the large-copy
+// strategies (the repeated string move, or the backward copy).
 constexpr size_t kLargeCopy = 32768;
+// Only longer copies ask the core for the cache size: a copy of at least
+// half the largest cache bypasses it with non-temporal stores.
 constexpr size_t kNonTemporalCopyAbove = 4194304;
+// Only longer fills ask it: a fill larger than the whole largest cache
+// bypasses it.
 constexpr size_t kNonTemporalFillAbove = 2097152;
+// Shorter moves go by pieces, each loaded before it is stored; longer ones
+// by 128-byte blocks of two halves loaded before stored.
 constexpr size_t kShortMove = 128;
+// A move towards lower addresses may run the forward small-copy loop when the
+// source lies further ahead than this: the loop loads every 64-byte block
+// before it stores it, so it never overwrites source bytes it has yet to read.
 constexpr size_t kNearMoveDistance = 256;
 constexpr size_t kSmallCopyMove = 16384;
 // Destinations this far above the source within a page would make forward

@@ -15,7 +15,7 @@ const char* nodeKindName(uint32_t kind);
 
 // One node on one line without index, e.g. `String "ab" x=4`,
 // `GreedyRepeat 0..inf`, `Capture g=1 body=2 slot=1`.
-std::string dumpNode(const OlkRegexNode& node);
+std::string dumpNode(const RegexNode& node);
 
 // The nodes of a program joined by "; " (compact form for test tables).
 std::string dumpNodes(const OlkPatternState& state);

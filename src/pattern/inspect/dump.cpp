@@ -1,4 +1,4 @@
-#include "pattern/compiler/dump.h"
+#include "pattern/inspect/dump.h"
 
 #include <cstdio>
 
@@ -6,13 +6,6 @@
 
 namespace olk {
 namespace {
-
-constexpr const char* kKindNames[kNodeKindCount] = {
-    "Char",      "String",       "BackRef",     "Class",         "Shorthand",   "Assert",    "Alternate",
-    "Range",     "LazyRepeat",   "GreedyRepeat", "LookBehind",   "NegLookBehind", "LookAhead", "NegLookAhead",
-    "OptionGroup", "Conditional", "Capture",    "Group",         "Atomic",      "GroupEnd",  "SetOptions",
-    "AnyByte",   "CodePoint",    "Category",    "CodeRange",     "RangeList",   "Cluster",
-};
 
 std::string format(const char* pattern, long long a) {
     char buffer[64];
@@ -81,85 +74,99 @@ void appendWord(std::string& out, const char* word) {
     out += word;
 }
 
-void appendFields(std::string& out, const OlkRegexNode& n) {
-    switch (n.kind) {
-        case NodeChar: appendCode(out, n.value); break;
-        case NodeString: appendBytes(out, n.data, n.extent); break;
-        case NodeBackRef: appendWord(out, std::to_string(n.value).c_str()); return;
-        case NodeClass:
-            if (n.value != 0) appendWord(out, "not");
-            appendWord(out, std::to_string(n.extent).c_str());
+// Flags shown only when set, after every other field of the node.
+bool isTrailingFlag(NodeField field) {
+    switch (field) {
+        case NodeField::LiteralOptions:
+        case NodeField::LiteralOptionsOrItemMask:
+        case NodeField::ItemMask:
+        case NodeField::ItemMaskInClass:
+        case NodeField::NegationFlag: return true;
+        default: return false;
+    }
+}
+
+// One field as its meaning shows it.
+void appendField(std::string& out, const RegexNode& n, NodeField field, int32_t v) {
+    switch (field) {
+        case NodeField::Byte:
+        case NodeField::LowCode: appendCode(out, v); return;
+        case NodeField::HighCode:
+            out += " -";
+            appendCode(out, v);
             return;
-        case NodeShorthand:
-            out += n.value == '.' ? " ." : " \\";
-            if (n.value != '.') out += static_cast<char>(n.value);
-            break;
-        case NodeAssert:
-            if (isPrintable(n.value)) {
+        case NodeField::CodePoint:
+        case NodeField::LowCodePoint: appendCodePoint(out, v); return;
+        case NodeField::HighCodePoint:
+            out += " -";
+            appendCodePoint(out, v);
+            return;
+        case NodeField::Bytes: appendBytes(out, n.data, n.extent); return;
+        case NodeField::SlotReference:
+        case NodeField::ItemCount:
+        case NodeField::NewOptions: appendWord(out, std::to_string(v).c_str()); return;
+        case NodeField::ClassNegation:
+            if (v != 0) appendWord(out, "not");
+            return;
+        case NodeField::ShorthandLetter:
+            out += v == '.' ? " ." : " \\";
+            if (v != '.') out += static_cast<char>(v);
+            return;
+        case NodeField::AssertLetter:
+            if (isPrintable(v)) {
                 out += ' ';
-                out += static_cast<char>(n.value);
+                out += static_cast<char>(v);
             } else {
-                appendCode(out, n.value);
+                appendCode(out, v);
             }
             return;
-        case NodeAlternate: appendField(out, "g", n.value); appendField(out, "opts", n.extent); return;
-        case NodeRange:
-            appendCode(out, n.value);
-            out += " -";
-            appendCode(out, n.extent);
-            break;
-        case NodeLazyRepeat:
-        case NodeGreedyRepeat:
+        case NodeField::EnclosingGroup:
+        case NodeField::GroupNumber:
+        case NodeField::NegatedGroupNumber:
+        case NodeField::OpeningValue: appendField(out, "g", v); return;
+        case NodeField::AlternativeOptions:
+        case NodeField::OptionsInside:
+        case NodeField::OptionsAfter: appendField(out, "opts", v); return;
+        case NodeField::BodyLength: appendField(out, "body", v); return;
+        case NodeField::CharacterLength: appendField(out, "len", v); return;
+        case NodeField::CaptureSlot: appendField(out, "slot", v); return;
+        case NodeField::EndHint: appendField(out, "hint", v); return;
+        case NodeField::RepeatMinimum:
             out += ' ';
-            appendBound(out, n.value);
+            appendBound(out, v);
+            return;
+        case NodeField::RepeatMaximum:
             out += "..";
-            appendBound(out, n.extent);
+            appendBound(out, v);
             return;
-        case NodeLookBehind:
-        case NodeNegLookBehind:
-        case NodeOptionGroup:
-        case NodeCapture:
-        case NodeLookAhead:
-        case NodeNegLookAhead:
-        case NodeConditional:
-        case NodeGroup:
-        case NodeAtomic:
-            appendField(out, "g", n.value);
-            appendField(out, "body", n.extent);
-            if (n.kind == NodeLookBehind || n.kind == NodeNegLookBehind) appendField(out, "len", n.extra);
-            if (n.kind == NodeOptionGroup) appendField(out, "opts", n.extra);
-            if (n.kind == NodeCapture) appendField(out, "slot", n.extra);
-            return;
-        case NodeGroupEnd:
-            appendField(out, "g", n.value);
-            appendField(out, "opts", n.extent);
-            appendField(out, "hint", n.extra);
-            return;
-        case NodeSetOptions: appendWord(out, std::to_string(n.value).c_str()); return;
-        case NodeAnyByte: return;
-        case NodeCodePoint: appendCodePoint(out, n.value); break;
-        case NodeCategory:
-            appendWord(out, format("0x%llX", n.value).c_str());
-            appendFieldIfSet(out, "neg", n.extent);
-            return;
-        case NodeCodeRange:
-            appendCodePoint(out, n.value);
-            out += " -";
-            appendCodePoint(out, n.extent);
-            appendFieldIfSet(out, "neg", n.extra);
-            return;
-        case NodeRangeList:
-            appendField(out, "ranges", n.extra);
-            appendFieldIfSet(out, "neg", n.extent);
-            return;
-        case NodeCluster: break;
-        default:
-            appendField(out, "v", n.value);
-            appendField(out, "e", n.extent);
-            appendField(out, "x", n.extra);
-            return;
+        case NodeField::CategoryMask: appendWord(out, format("0x%llX", v).c_str()); return;
+        case NodeField::RangeCount: appendField(out, "ranges", v); return;
+        case NodeField::NegationFlag: appendFieldIfSet(out, "neg", v); return;
+        case NodeField::LiteralOptions:
+        case NodeField::LiteralOptionsOrItemMask:
+        case NodeField::ItemMask:
+        case NodeField::ItemMaskInClass: appendFieldIfSet(out, "x", v); return;  // option bits or item mask
+        case NodeField::Unused:
+        case NodeField::ByteCount:  // shown with the bytes
+        case NodeField::Ranges:
+        case NodeField::ListMarker: return;
     }
-    appendFieldIfSet(out, "x", n.extra);  // option bits or item mask
+}
+
+// The fields in record order, then the flags shown only when set.
+void appendFields(std::string& out, const RegexNode& n) {
+    const NodeKindInfo* info = nodeKindInfo(n.kind);
+    if (info == nullptr) {
+        appendField(out, "v", n.value);
+        appendField(out, "e", n.extent);
+        appendField(out, "x", n.extra);
+        return;
+    }
+    const NodeField fields[] = {info->value, info->extent, info->extra, info->data};
+    const int32_t values[] = {n.value, n.extent, n.extra, 0};
+    for (const bool trailing : {false, true})
+        for (int f = 0; f < 4; ++f)
+            if (isTrailingFlag(fields[f]) == trailing) appendField(out, n, fields[f], values[f]);
 }
 
 const char* const kStartModeNames[] = {"everywhere", "line-starts", "first-only"};
@@ -245,11 +252,11 @@ void appendScreen(std::string& out, const ScreenPlan& screen) {
 }  // namespace
 
 const char* nodeKindName(uint32_t kind) {
-    if (kind < kFirstNodeKind || kind > kLastNodeKind) return "?";
-    return kKindNames[kind - kFirstNodeKind];
+    const NodeKindInfo* info = nodeKindInfo(kind);
+    return info != nullptr ? info->name : "?";
 }
 
-std::string dumpNode(const OlkRegexNode& node) {
+std::string dumpNode(const RegexNode& node) {
     std::string out = nodeKindName(node.kind);
     appendFields(out, node);
     return out;
@@ -257,7 +264,7 @@ std::string dumpNode(const OlkRegexNode& node) {
 
 std::string dumpNodes(const OlkPatternState& state) {
     std::string out;
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     for (int32_t i = 0; i < state.header.nodeCount; ++i) {
         if (i > 0) out += "; ";
         out += dumpNode(nodes[i]);
@@ -273,7 +280,7 @@ std::string dumpProgram(const OlkPatternState& state) {
     appendField(out, "required", h.requiredLiteral);
     appendField(out, "shortcut", h.searchShortcut);
     out += '\n';
-    const OlkRegexNode* nodes = state.nodes();
+    const RegexNode* nodes = state.nodes();
     for (int32_t i = 0; i < h.nodeCount; ++i) {
         out += std::to_string(i);
         out += ' ';
@@ -296,12 +303,12 @@ std::string dumpPlan(const OlkPatternState& state) {
     appendFlags(out, core->flags, kCoreFlagNames, 5);
     const int32_t slot = core->bodySlot;
     const bool hasBody = slot >= 1 && slot < kMaxGroups && core->bodyBytes >= static_cast<int32_t>(sizeof(PlanBody)) &&
-                         static_cast<size_t>(kMaxGroups - slot) * sizeof(OlkCaptureSlot) >=
+                         static_cast<size_t>(kMaxGroups - slot) * sizeof(CaptureSlot) >=
                              static_cast<size_t>(core->bodyBytes);
     if (!hasBody) return out + " body=none\n";
     appendField(out, "body-slot", slot);
     out += '\n';
-    const auto* body = reinterpret_cast<const PlanBody*>(base + kCaptureArrayOffset + slot * sizeof(OlkCaptureSlot));
+    const auto* body = reinterpret_cast<const PlanBody*>(base + kCaptureArrayOffset + slot * sizeof(CaptureSlot));
     appendRole(out, "lead", body->lead);
     appendRole(out, "tail", body->tail);
     appendFilter(out, body->filter);

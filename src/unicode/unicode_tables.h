@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "pattern/program.h"
+#include "unicode/code_range.h"
+#include "unicode/utf8.h"
 
 namespace olk {
 
@@ -25,9 +26,9 @@ inline constexpr int32_t kCategoryUnassigned = 0x2010;  // Cn
 // Highest code point that carries a record; nothing above it is assigned
 // except the private-use planes held by the block ranges.
 inline constexpr int32_t kLastRecordCodePoint = 0xE01EF;
-inline constexpr int32_t kLastCodePoint = 0x10FFFF;
+inline constexpr int32_t kLastCodePoint = static_cast<int32_t>(utf::kLargestCodePoint);
 
-struct OlkUnicodeRecord {
+struct UnicodeRecord {
     int32_t codePoint;
     int32_t propertyBits;
     int32_t upper;  // 0 when there is no mapping
@@ -36,7 +37,7 @@ struct OlkUnicodeRecord {
 
 // Large runs that have no per-character records (ideographs, Hangul
 // syllables, surrogates, private use).
-struct OlkUnicodeBlockRange {
+struct UnicodeBlockRange {
     int32_t first;
     int32_t last;
     int32_t propertyBits;
@@ -44,7 +45,7 @@ struct OlkUnicodeBlockRange {
 
 inline constexpr int32_t kBlockNameSize = 128;
 
-struct OlkUnicodeBlock {
+struct UnicodeBlock {
     char name[kBlockNameSize];  // "In..." zero-padded
     uint32_t first;
     uint32_t last;
@@ -52,7 +53,7 @@ struct OlkUnicodeBlock {
 
 // A script's ranges, each {first, last} ascending, as the data file lists
 // them (not merged).  The name carries its closing brace, "Common}".
-struct OlkScriptEntry {
+struct ScriptEntry {
     const char* name;
     const CodeRange* ranges;
     int32_t rangeCount;
@@ -63,9 +64,9 @@ inline constexpr int32_t kBlockRangeCount = 10;
 inline constexpr int32_t kUnicodeBlockCount = 171;
 inline constexpr int32_t kScriptCount = 77;
 
-extern const OlkUnicodeRecord kCharRecords[kCharRecordCount];
-extern const OlkUnicodeBlockRange kBlockRanges[kBlockRangeCount];
-extern const OlkUnicodeBlock kUnicodeBlocks[kUnicodeBlockCount];
-extern const OlkScriptEntry kScripts[kScriptCount];
+extern const UnicodeRecord kCharRecords[kCharRecordCount];
+extern const UnicodeBlockRange kBlockRanges[kBlockRangeCount];
+extern const UnicodeBlock kUnicodeBlocks[kUnicodeBlockCount];
+extern const ScriptEntry kScripts[kScriptCount];
 
 }  // namespace olk
