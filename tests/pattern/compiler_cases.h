@@ -217,6 +217,11 @@ inline const std::vector<GoldenProgram> kStructurePrograms = {
     {"(?(?=a)ab|c)", nullptr,
      "Conditional g=1 body=6; LookAhead g=-2 body=1; Char 'a'; GroupEnd g=-2 opts=0 hint=0; String \"ab\"; "
      "Alternate g=1 opts=0; Char 'c'; GroupEnd g=1 opts=0 hint=0"},
+    // A comment before the condition is read as one by the structure check
+    // too: its "(" opens no group.
+    {"(?(?#(c)(?=a)b|c)", nullptr,
+     "Conditional g=1 body=6; LookAhead g=-2 body=1; Char 'a'; GroupEnd g=-2 opts=0 hint=0; Char 'b'; "
+     "Alternate g=1 opts=0; Char 'c'; GroupEnd g=1 opts=0 hint=0"},
     {"a|b", nullptr, "Char 'a'; Alternate g=0 opts=0; Char 'b'"},
     {"a|", "m", "Char 'a' x=2; Alternate g=0 opts=2"},
     {"((a|b)|c)", nullptr,

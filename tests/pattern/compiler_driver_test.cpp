@@ -111,6 +111,23 @@ TEST(CompilerDriver, NestingLimit) {
     EXPECT_EQ(tooDeep.errorOffset, 999 * 3);
 }
 
+// The capture-slot count comes from the structure check; a "(" that the
+// compile reads as part of a comment is no group there either.
+TEST(CompilerDriver, CaptureSlotsCountTheGroupsTheCompileReads) {
+    struct Case {
+        const char* pattern;
+        const char* options;
+        int32_t slots;
+    };
+    for (const Case& c : {Case{"(?(?x)(?=a)#(\n#)\n)", nullptr, 1}, Case{"(?x)(?(?=a)#(\n)(b)", nullptr, 2},
+                          Case{"(?(?=a)(?#(c)b)", nullptr, 1}}) {
+        SCOPED_TRACE(c.pattern);
+        auto compiled = compilePattern(c.pattern, c.options);
+        ASSERT_EQ(compiled.status, olkResultOk);
+        EXPECT_EQ(compiled.header().captureSlotCount, c.slots);
+    }
+}
+
 TEST(CompilerDriver, GroupLimits) {
     auto captures = compilePattern(repeated("(a)", 999));
     ASSERT_EQ(captures.status, olkResultOk);

@@ -47,6 +47,9 @@ TEST(CompilerErrors, Parentheses) {
         {"\\((", nullptr, olkResultRegExpGroup, 3},
         {"[(]a)", nullptr, olkResultRegExpGroup, 4},
         {"a#(\n)", "x", olkResultRegExpGroup, 4},
+        // After the condition's "(?x)", "#)" is a comment: the ")" that
+        // closes nothing is the last one.
+        {"(?(?x)(?=a)#)\n)a)", nullptr, olkResultRegExpGroup, 16},
     });
 }
 
@@ -83,6 +86,8 @@ TEST(CompilerErrors, BackReferences) {
         {"(a)\\2", nullptr, olkResultBadGroupRef, 4},
         {"\\1", nullptr, olkResultBadGroupRef, 1},
         {"(?:a)\\1", nullptr, olkResultBadGroupRef, 6},
+        // The "(" in the comment after the condition's "(?x)" is no group.
+        {"(?(?x)(?=a)#(\n#)\n)\\1", nullptr, olkResultBadGroupRef, 19},
     });
 }
 

@@ -39,52 +39,28 @@ bool emitShorthand(CompileState& s, int32_t letter, const uint8_t* after) {
     return emitAtom(s, NodeShorthand, letter);
 }
 
-bool compileQuote(CompileState& s) {
-    const uint8_t* start = s.pos + 2;
-    const uint8_t* end = findQuoteEnd(start);
-    s.pos = *end != 0 ? end + 2 : end;
-    const int32_t count = static_cast<int32_t>(end - start);
-    return count == 0 || emitLiteral(s, end, count);
+bool compileQuote(CompileState& s, const Token& t) {
+    s.pos = t.end;
+    const int32_t count = static_cast<int32_t>(t.textEnd - t.text());
+    return count == 0 || emitLiteral(s, t.textEnd, count);
 }
 
-bool compileHexEscape(CompileState& s) {
-    const HexEscape hex = readHexEscape(s.pos + 1);
-    if (hex.missingBrace != nullptr) return failAt(s, olkResultRegExpEscape, s.pos + 3);
-    s.pos = hex.next;
-    return hex.braced ? emitAtom(s, NodeCodePoint, hex.value) : emitEscapedByte(s, hex.value);
-}
-
-bool compileLetterEscape(CompileState& s, uint8_t letter) {
-    const uint8_t* after = s.pos + 2;
-    switch (letter) {
-        case 'd': case 'D': case 's': case 'S': case 'w': case 'W':
-            s.pos = after;
-            return emitShorthand(s, letter, after);
-        case 'b': case 'B': case 'A': case 'Z': case 'z': case 'G':
-            s.pos = after;
-            return emitAtom(s, NodeAssert, letter);
-        case 'C':
-            s.pos = after;
-            return emitAtom(s, NodeAnyByte, 0);
-        case 'X':
-            s.pos = after;
-            return emitAtom(s, NodeCluster, 0);
-        case 'E':
-            s.pos = after;
-            return true;
-        case 'Q': return compileQuote(s);
-        case 'x': return compileHexEscape(s);
-        case 'p': case 'P': {
-            const int32_t index = s.nodeCount;
-            if (!compilePropertyEscape(s, s.pos + 1)) return false;
-            s.lastConstruct = index;
-            return true;
-        }
-        default: break;
+// The node an escape or "." stands for.
+bool emitAtomNode(CompileState& s, const Token& t) {
+    s.pos = t.end;
+    switch (t.node.kind) {
+        case NodeChar: return emitEscapedByte(s, t.node.value);
+        case NodeShorthand: return emitShorthand(s, t.node.value, t.end);
+        default: return emitAtom(s, t.node.kind, t.node.value);
     }
-    // Any other escaped byte is literal and may start a run.
-    s.pos = after;
-    s.pendingRun = 1;
+}
+
+bool emitProperty(CompileState& s, const Token& t) {
+    s.pos = t.end;
+    RegexNode* node = appendNode(s, t.node.kind);
+    if (node == nullptr) return false;
+    *node = t.node;
+    s.lastConstruct = s.nodeCount - 1;
     return true;
 }
 
@@ -121,41 +97,26 @@ bool emitLiteral(CompileState& s, const uint8_t* end, int32_t count) {
     return true;
 }
 
-bool flushRun(CompileState& s) {
+bool emitPendingRun(CompileState& s) {
     const int32_t count = s.pendingRun;
-    if (count == 0) return true;
     s.pendingRun = 0;
     return emitLiteral(s, s.pos, count);
 }
 
-bool compileEscape(CompileState& s) {
+bool compileAtom(CompileState& s, const Token& t) {
     if (!flushRun(s)) return false;
-    const uint8_t letter = s.pos[1];
-    if (letter == 0) return failAt(s, olkResultRegExpEscape, s.pos + 1);
-    const int32_t simple = simpleEscapeByte(letter);
-    if (simple >= 0) {
-        s.pos += 2;
-        return emitEscapedByte(s, simple);
+    if (t.failed()) return failAt(s, t.error, t.errorAt);
+    switch (t.kind) {
+        case TokenKind::Atom: return emitAtomNode(s, t);
+        case TokenKind::Property: return emitProperty(s, t);
+        case TokenKind::Quote: return compileQuote(s, t);
+        case TokenKind::Numeric: return compileNumericEscape(s, t);
+        default: break;
     }
-    if (letter == 'c') {
-        if (s.pos[2] == 0) return failAt(s, olkResultRegExpEscape, s.pos + 2);
-        const int32_t value = controlEscapeByte(s.pos[2]);
-        s.pos += 3;
-        return emitEscapedByte(s, value);
-    }
-    if (letter == '0') {
-        int32_t value = 0;
-        s.pos = readOctal(s.pos + 2, 2, &value);
-        return emitEscapedByte(s, value);
-    }
-    if (letter >= '1' && letter <= '9') return compileNumericEscape(s);
-    return compileLetterEscape(s, letter);
-}
-
-bool compileDot(CompileState& s) {
-    if (!flushRun(s)) return false;
-    ++s.pos;
-    return emitShorthand(s, '.', s.pos);
+    // Any other escaped byte is literal and may start a run.
+    s.pos = t.end;
+    s.pendingRun = 1;
+    return true;
 }
 
 }  // namespace olk

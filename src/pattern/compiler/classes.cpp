@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "pattern/compiler/compiler_state.h"
-#include "unicode/utf8.h"
 
 namespace olk {
 namespace {
@@ -72,8 +71,6 @@ bool appendItem(ClassReader& r, uint32_t kind, int32_t value, int32_t extent, in
     return true;
 }
 
-inline uint32_t codeKind(int32_t code) { return code <= 0xFF ? NodeChar : NodeCodePoint; }
-
 // A character item, or the upper end of a pending range.
 bool addCode(ClassReader& r, int32_t code, const uint8_t* where, uint32_t kind) {
     if (r.pendingRange >= 0) {
@@ -87,22 +84,23 @@ bool addCode(ClassReader& r, int32_t code, const uint8_t* where, uint32_t kind) 
     return appendItem(r, kind, code, 0, 0);
 }
 
-bool addCode(ClassReader& r, int32_t code, const uint8_t* where) { return addCode(r, code, where, codeKind(code)); }
+bool addCode(ClassReader& r, int32_t code, const uint8_t* where) {
+    return addCode(r, code, where, characterKind(code));
+}
 
 // Before an item that cannot end a range, "x-" is read as "x" and "-".
 bool undoPendingRange(ClassReader& r) {
     r.rangeCapable = -1;
     if (r.pendingRange < 0) return true;
     RegexNode& pending = r.s.nodes[r.pendingRange];
-    pending.kind = codeKind(pending.value);
+    pending.kind = characterKind(pending.value);
     pending.extent = 0;
     r.pendingRange = -1;
     return appendItem(r, NodeChar, '-', 0, 0);
 }
 
-bool addDash(ClassReader& r) {
-    const uint8_t* dash = r.s.pos++;
-    if (r.pendingRange >= 0 || *r.s.pos == ']' || r.rangeCapable < 0) return addCode(r, '-', dash);
+bool addDash(ClassReader& r, const uint8_t* dash) {
+    if (r.pendingRange >= 0 || dash[1] == ']' || r.rangeCapable < 0) return addCode(r, '-', dash);
     RegexNode& low = r.s.nodes[r.rangeCapable];
     low.kind = NodeRange;
     r.pendingRange = r.rangeCapable;
@@ -110,101 +108,51 @@ bool addDash(ClassReader& r) {
     return true;
 }
 
-bool addOrdinary(ClassReader& r) {
-    const uint8_t* at = r.s.pos;
-    int32_t code = 0;
-    const int32_t length = utf::decodeUtf8ReportingFault(at, r.s.length - offsetOf(r.s, at), &code);
-    if (length > 0) {
-        r.s.pos += length;
-        return addCode(r, code, at);
-    }
-    ++r.s.pos;
-    return addCode(r, *at, at);
-}
-
-bool addPosixItem(ClassReader& r) {
-    const uint8_t* open = r.s.pos;
-    const uint8_t* end = findPosixItemEnd(open);
-    if (end == nullptr) {
-        r.s.pos += 2;
-        return addCode(r, '[', open) && addCode(r, open[1], open + 1);
-    }
-    const uint8_t* name = open + 2;
-    const bool negated = *name == '^';
-    if (negated) ++name;
-    const PosixName* entry = findPosixName(name, end);
-    if (entry == nullptr) return failAt(r.s, olkResultRegExpClass, open);
+bool addPosixItem(ClassReader& r, const Token& t) {
+    const PosixName* entry = findPosixName(t.text(), t.textEnd);
+    if (entry == nullptr) return failAt(r.s, olkResultRegExpClass, t.begin);
     if (!undoPendingRange(r)) return false;
-    const bool useComplement = negated && entry->complementCount > 0;
+    const bool useComplement = t.negated && entry->complementCount > 0;
     const ClassItem* items = useComplement ? entry->complement : entry->items;
     const int32_t count = useComplement ? entry->complementCount : entry->itemCount;
-    const int32_t mask = negated && !useComplement ? -1 : 0;
+    const int32_t mask = t.negated && !useComplement ? -1 : 0;
     for (int32_t i = 0; i < count; ++i) {
         const ClassItem& item = items[i];
         const int32_t extent = item.kind == NodeRange ? item.high : 0;
         if (!appendItem(r, item.kind, item.low, extent, mask)) return false;
     }
-    r.s.pos = end + 2;
     return true;
 }
 
-bool addQuotedItems(ClassReader& r) {
-    const uint8_t* end = findQuoteEnd(r.s.pos);
-    for (const uint8_t* p = r.s.pos; p < end; ++p)
+bool addQuotedItems(ClassReader& r, const Token& t) {
+    for (const uint8_t* p = t.text(); p < t.textEnd; ++p)
         if (!addCode(r, *p, p, NodeChar)) return false;
-    r.s.pos = *end != 0 ? end + 2 : end;
     return true;
 }
 
-bool addEscapedItem(ClassReader& r) {
-    CompileState& s = r.s;
-    const uint8_t* escape = s.pos;
-    const uint8_t letter = escape[1];
-    switch (letter) {
-        case 0: return failAt(s, olkResultRegExpEscape, escape + 1);
-        case 'd': case 'D': case 's': case 'S': case 'w': case 'W':
-            s.pos += 2;
-            return undoPendingRange(r) && appendItem(r, NodeShorthand, letter, 0, 0);
-        case 'p': case 'P':
-            return undoPendingRange(r) && compilePropertyEscape(s, escape + 1);
-        case 'b': s.pos += 2; return addCode(r, 0x08, escape);
-        case 'c':
-            if (escape[2] == 0) return failAt(s, olkResultRegExpEscape, escape + 2);
-            s.pos += 3;
-            return addCode(r, controlEscapeByte(escape[2]), escape);
-        case 'x': {
-            const HexEscape hex = readHexEscape(escape + 1);
-            if (hex.missingBrace != nullptr) return failAt(s, olkResultRegExpEscape, hex.missingBrace);
-            s.pos = hex.next;
-            return addCode(r, hex.value, escape, hex.braced ? NodeCodePoint : NodeChar);
-        }
-        case '8': case '9': s.pos += 1; return addCode(r, 0, escape);
-        case 'Q': s.pos += 2; return addQuotedItems(r);
-        case 'E': s.pos += 2; return true;
-        default: break;
-    }
-    if (isOctalDigit(letter)) {
-        int32_t value = 0;
-        s.pos = readOctal(escape + 1, 3, &value);
-        return addCode(r, value, escape);
-    }
-    const int32_t simple = simpleEscapeByte(letter);
-    s.pos += 2;
-    return addCode(r, simple >= 0 ? simple : letter, escape, NodeChar);
+// A shorthand or a property cannot end a range.
+bool addSetItem(ClassReader& r, const Token& t) {
+    if (!undoPendingRange(r)) return false;
+    if (t.failed()) return failAt(r.s, t.error, t.errorAt);
+    if (t.node.kind == NodeShorthand) return appendItem(r, NodeShorthand, t.node.value, 0, 0);
+    RegexNode* node = appendNode(r.s, t.node.kind);
+    if (node == nullptr) return false;
+    *node = t.node;
+    return true;
 }
 
-bool addItem(ClassReader& r) {
-    const uint8_t* p = r.s.pos;
-    switch (*p) {
-        case 0: return failAt(r.s, olkResultRegExpClass, p);
-        case '-': return addDash(r);
-        case '\\': return addEscapedItem(r);
-        case '[':
-            if (p[1] == ':' || p[1] == '.' || p[1] == '=') return addPosixItem(r);
-            break;
+bool addItem(ClassReader& r, const Token& t) {
+    switch (t.kind) {
+        case TokenKind::PosixItem: return addPosixItem(r, t);
+        case TokenKind::PosixLiteral: return addCode(r, '[', t.begin) && addCode(r, t.begin[1], t.begin + 1);
+        case TokenKind::Quote: return addQuotedItems(r, t);
+        case TokenKind::Ignored: return true;
+        case TokenKind::Property: return addSetItem(r, t);
         default: break;
     }
-    return addOrdinary(r);
+    if (t.failed()) return failAt(r.s, t.error, t.errorAt);
+    if (t.node.kind == NodeShorthand) return addSetItem(r, t);
+    return addCode(r, t.node.value, t.begin, t.node.kind);
 }
 
 // A lone character, shorthand or cluster needs no class around it.  A
@@ -216,9 +164,8 @@ bool canStandAlone(const RegexNode& item) {
     return item.kind == NodeShorthand || item.kind == NodeCluster;
 }
 
-bool finishClass(ClassReader& r) {
+bool finishClass(ClassReader& r, const uint8_t* close) {
     CompileState& s = r.s;
-    const uint8_t* close = s.pos++;
     if (!undoPendingRange(r)) return false;
     RegexNode& header = s.nodes[r.classIndex];
     const int32_t itemCount = s.nodeCount - r.classIndex - 1;
@@ -237,36 +184,35 @@ bool finishClass(ClassReader& r) {
     return true;
 }
 
-// "[:alpha:]" outside a class is a mistake for "[[:alpha:]]".
-bool isBarePosixItem(const uint8_t* open) {
-    const uint8_t delimiter = open[1];
-    if (delimiter != ':' && delimiter != '.' && delimiter != '=') return false;
-    for (const uint8_t* p = open + 2; *p != 0 && *p != ']'; ++p)
-        if (*p == delimiter) return true;
-    return false;
-}
-
 }  // namespace
 
-bool compileClass(CompileState& s) {
+bool compileClass(CompileState& s, const Token& open) {
     if (!flushRun(s)) return false;
-    const uint8_t* open = s.pos;
-    if (isBarePosixItem(open)) return failAt(s, olkResultRegExpClass, open + 1);
+    if (isBarePosixItem(open)) return failAt(s, olkResultRegExpClass, open.begin + 1);
     ClassReader r{s, s.nodeCount};
     RegexNode* header = appendNode(s, NodeClass);
     if (header == nullptr) return false;
-    s.pos = open + 1;
-    if (*s.pos == '^') {
-        header->value = -1;
-        ++s.pos;
+    header->value = open.node.value;
+    const uint8_t* patternEnd = s.pattern + s.length;
+    s.pos = open.end;
+    // The one-byte items need no token.
+    for (bool first = true;; first = false) {
+        const uint8_t* at = s.pos;
+        bool added = false;
+        switch (classByte(*at, first)) {
+            case ClassByte::Character: ++s.pos; added = addCode(r, *at, at); break;
+            case ClassByte::Dash: ++s.pos; added = addDash(r, at); break;
+            case ClassByte::Close: ++s.pos; return finishClass(r, at);
+            case ClassByte::End: return failAt(s, olkResultRegExpClass, at);
+            default: {
+                const Token item = readClassItem(at, patternEnd, false);
+                s.pos = item.end;
+                added = addItem(r, item);
+                break;
+            }
+        }
+        if (!added) return false;
     }
-    if (*s.pos == ']' || *s.pos == '-') {
-        if (!addCode(r, *s.pos, s.pos)) return false;
-        ++s.pos;
-    }
-    while (*s.pos != ']')
-        if (!addItem(r)) return false;
-    return finishClass(r);
 }
 
 }  // namespace olk

@@ -8,16 +8,6 @@
 namespace olk {
 namespace {
 
-int32_t optionBit(uint8_t letter) {
-    switch (letter) {
-        case 'i': return kOptIgnoreCase;
-        case 'm': return kOptMultiLine;
-        case 's': return kOptDotAll;
-        case 'x': return kOptExtended;
-        default: return 0;
-    }
-}
-
 // Opens a group node; the body starts at bodyStart.  The opening node holds
 // the depth until its ")" gives it the group number.
 RegexNode* beginGroup(CompileState& s, const uint8_t* open, uint32_t kind, const uint8_t* bodyStart) {
@@ -44,76 +34,26 @@ RegexNode* beginGroup(CompileState& s, const uint8_t* open, uint32_t kind, const
     return node;
 }
 
-bool openOptionGroup(CompileState& s, const uint8_t* open, const uint8_t* letters) {
-    uint32_t bits = s.options;
-    bool clearing = false;
-    const uint8_t* p = letters;
-    for (;; ++p) {
-        if (*p == '-') {
-            clearing = true;
-            continue;
-        }
-        const uint32_t bit = static_cast<uint32_t>(optionBit(*p));
-        if (bit == 0) break;
-        bits = clearing ? bits & ~bit : bits | bit;
-    }
-    if (*p == ':') {
-        RegexNode* node = beginGroup(s, open, NodeOptionGroup, p + 1);
-        if (node == nullptr) return false;
-        node->extra = static_cast<int32_t>(bits);
-        s.options = bits;
-        return true;
-    }
-    if (*p != ')') return failAt(s, olkResultRegExpGroup, p);
-    s.options = bits;
-    s.pos = p + 1;
-    const size_t count = static_cast<size_t>(p - letters);
-    const bool extendedOnly = (count == 1 && letters[0] == 'x') || (count == 2 && std::memcmp(letters, "-x", 2) == 0);
-    if (extendedOnly) return true;
-    if (!emitAtom(s, NodeSetOptions, static_cast<int32_t>(bits))) return false;
+bool openOptionGroup(CompileState& s, const Token& t) {
+    RegexNode* node = beginGroup(s, t.begin, NodeOptionGroup, t.end);
+    if (node == nullptr) return false;
+    node->extra = t.node.extra;
+    s.options = static_cast<uint32_t>(t.node.extra);
+    return true;
+}
+
+bool switchOptions(CompileState& s, const Token& t) {
+    s.options = static_cast<uint32_t>(t.node.value);
+    s.pos = t.end;
+    if (!t.emitsNode) return true;
+    if (!emitAtom(s, NodeSetOptions, t.node.value)) return false;
     s.lastConstruct = -1;
     return true;
 }
 
-bool openConditional(CompileState& s, const uint8_t* open, const uint8_t* condition) {
-    const uint8_t* p = condition + 1;
-    if (*p == '?') return beginGroup(s, open, NodeConditional, condition) != nullptr;
-    if (*p == ')') return failAt(s, olkResultBadGroupRef, p);
-    if (!isDigit(*p)) return failAt(s, olkResultRegExpGroup, p);
-    int32_t number = 0;
-    const uint8_t* digits = p;
-    p = readDecimal(digits, 3, &number);
-    if (*p != ')') return failAt(s, olkResultRegExpGroup, p);
-    if (number == 0) return failAt(s, olkResultBadGroupRef, p + 1 - (p - digits));
-    if (beginGroup(s, open, NodeConditional, p + 1) == nullptr) return false;
-    return emitAtom(s, NodeBackRef, number);
-}
-
-// "(?#...)" and "(?)" leave no node.
-bool skipEmptyGroup(CompileState& s, const uint8_t* p) {
-    while (*p != 0 && *p != ')') ++p;
-    if (*p == 0) return failAt(s, olkResultRegExpGroup, p);
-    s.pos = p + 1;
-    return true;
-}
-
-bool openQuestionGroup(CompileState& s, const uint8_t* open) {
-    const uint8_t* p = open + 2;
-    switch (*p) {
-        case ':': return beginGroup(s, open, NodeGroup, p + 1) != nullptr;
-        case '>': return beginGroup(s, open, NodeAtomic, p + 1) != nullptr;
-        case '=': return beginGroup(s, open, NodeLookAhead, p + 1) != nullptr;
-        case '!': return beginGroup(s, open, NodeNegLookAhead, p + 1) != nullptr;
-        case '<':
-            if (p[1] == '=') return beginGroup(s, open, NodeLookBehind, p + 2) != nullptr;
-            if (p[1] == '!') return beginGroup(s, open, NodeNegLookBehind, p + 2) != nullptr;
-            return failAt(s, olkResultRegExpGroup, p + 1);
-        case '#':
-        case ')': return skipEmptyGroup(s, p);
-        case '(': return openConditional(s, open, p);
-        case '-': case 'i': case 'm': case 's': case 'x': return openOptionGroup(s, open, p);
-        default: return failAt(s, olkResultRegExpGroup, p);
-    }
+bool openConditional(CompileState& s, const Token& t) {
+    if (beginGroup(s, t.begin, NodeConditional, t.end) == nullptr) return false;
+    return t.condition != ConditionForm::Reference || emitAtom(s, NodeBackRef, t.node.value);
 }
 
 bool hasRepeatAt(const CompileState& s, int32_t index, int32_t end) {
@@ -172,12 +112,18 @@ int32_t groupEndHint(const CompileState& s, uint32_t kind, int32_t begin, int32_
 
 }  // namespace
 
-bool openGroup(CompileState& s) {
+bool openGroup(CompileState& s, const Token& t) {
     if (!flushRun(s)) return false;
-    const uint8_t* open = s.pos;
-    if (s.depth >= kMaxDepth) return failAt(s, olkResultRegExpGroup, open);
-    if (open[1] != '?') return beginGroup(s, open, NodeCapture, open + 1) != nullptr;
-    return openQuestionGroup(s, open);
+    if (s.depth >= kMaxDepth) return failAt(s, olkResultRegExpGroup, t.begin);
+    if (t.failed()) return failAt(s, t.error, t.errorAt);
+    switch (t.kind) {
+        case TokenKind::Conditional: return openConditional(s, t);
+        case TokenKind::OptionSwitch: return switchOptions(s, t);
+        case TokenKind::EmptyGroup: s.pos = t.end; return true;
+        default: break;
+    }
+    if (t.node.kind == NodeOptionGroup) return openOptionGroup(s, t);
+    return beginGroup(s, t.begin, t.node.kind, t.end) != nullptr;
 }
 
 bool closeGroup(CompileState& s) {
@@ -202,7 +148,8 @@ bool closeGroup(CompileState& s) {
         if (!checkConditional(s, begin, end, innerDepth, close)) return false;
     } else if (kind == NodeGroup) {
         const int32_t length = closeTimeFixedLength(s.nodes, begin, end);
-        if ((bodyCount == 1 && length == 1) || (length >= 2 && !isQuantifierAt(nextConstructAt(s.pos, s.options))))
+        if (bodyCount == 1 && length == 1) return unwrapGroup(s, group, bodyCount);
+        if (length >= 2 && !isQuantifierAt(nextConstructAt(s.pos, s.options)))
             return unwrapGroup(s, group, bodyCount);
     }
 
@@ -237,23 +184,24 @@ bool compileAnchor(CompileState& s) {
     return emitAtom(s, NodeAssert, *s.pos++);
 }
 
-bool compileNumericEscape(CompileState& s) {
-    const uint8_t* digits = s.pos + 1;
-    if (!isDigit(digits[1])) {
-        const int32_t number = digits[0] - '0';
-        if (number >= s.slotCount) return failAt(s, olkResultBadGroupRef, digits);
-        s.pos = digits + 1;
-        return emitAtom(s, NodeBackRef, number);
-    }
-    int32_t number = 0;
-    const uint8_t* p = readDecimal(digits, 3, &number);
+// A number below the capture-slot count is a back-reference (the structure
+// check counted the groups, so it may come before its group).  Otherwise
+// several digits are an octal byte of their leading octal digits, and the
+// digits after those begin a literal run; a single digit is an error.
+bool compileNumericEscape(CompileState& s, const Token& t) {
+    const int32_t number = t.node.value;
+    const uint8_t* digits = t.begin + 1;
     if (number < s.slotCount) {
-        s.pos = p;
+        s.pos = t.end;
         return emitAtom(s, NodeBackRef, number);
     }
-    int32_t value = 0;
-    s.pos = readOctal(digits, 3, &value);
-    return value <= 0xFF ? emitEscapedByte(s, value) : emitAtom(s, NodeCodePoint, value);
+    if (t.end == digits + 1) return failAt(s, olkResultBadGroupRef, digits);
+    s.pos = t.textEnd;
+    const int32_t value = t.node.extent;
+    if (!(value <= 0xFF ? emitEscapedByte(s, value) : emitAtom(s, NodeCodePoint, value))) return false;
+    s.pos = t.end;
+    s.pendingRun = static_cast<int32_t>(t.end - t.textEnd);
+    return true;
 }
 
 }  // namespace olk

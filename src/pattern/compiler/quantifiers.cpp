@@ -1,49 +1,8 @@
-// Quantifiers: their bounds, what they repeat, and the repeat node.
+// Quantifiers: what they repeat and the repeat node; the lexer reads their bounds.
 #include "pattern/compiler/compiler_state.h"
 
 namespace olk {
 namespace {
-
-struct Bounds {
-    int32_t min;
-    int32_t max;
-    const uint8_t* next;  // just past the quantifier, before a lazy "?"
-};
-
-const uint8_t* readCount(const uint8_t* p, int32_t* value) {
-    int64_t n = 0;
-    for (; isDigit(*p); ++p)
-        if (n < kUnboundedRepeat) n = n * 10 + (*p - '0');
-    *value = n > kUnboundedRepeat ? kUnboundedRepeat : static_cast<int32_t>(n);
-    return p;
-}
-
-bool readBraceBounds(CompileState& s, Bounds& b) {
-    const uint8_t* open = s.pos;
-    const uint8_t* p = readCount(open + 1, &b.min);
-    if (*p == ',') {
-        const uint8_t* maxDigits = p + 1;
-        p = readCount(maxDigits, &b.max);
-        if (p == maxDigits) b.max = kUnboundedRepeat;
-        if (b.min > kMaxRepeatBound || b.min > b.max) return failAt(s, olkResultRegExpQuantifier, open + 1);
-        if (p != maxDigits && b.max > kMaxRepeatBound) return failAt(s, olkResultRegExpQuantifier, maxDigits);
-    } else {
-        b.max = b.min;
-        if (b.min > kMaxRepeatBound) return failAt(s, olkResultRegExpQuantifier, open + 1);
-    }
-    b.next = p + 1;  // past the "}"
-    return true;
-}
-
-bool readBounds(CompileState& s, Bounds& b) {
-    b.next = s.pos + 1;
-    switch (*s.pos) {
-        case '*': b.min = 0; b.max = kUnboundedRepeat; return true;
-        case '+': b.min = 1; b.max = kUnboundedRepeat; return true;
-        case '?': b.min = 0; b.max = 1; return true;
-        default: return readBraceBounds(s, b);
-    }
-}
 
 // The quantifier binds to the last byte of a literal run: split it off.
 bool splitRun(CompileState& s) {
@@ -110,21 +69,19 @@ void repeatGroup(CompileState& s, int32_t min) {
     if (min < 1) s.lastConstruct = -1;
 }
 
-bool isLazy(const Bounds& b) { return *b.next == '?'; }
-
 // Steps past the quantifier and its lazy "?", noting where it ended and the
 // options in force there.
-void passQuantifier(CompileState& s, const Bounds& b) {
-    s.pos = isLazy(b) ? b.next + 1 : b.next;
+void passQuantifier(CompileState& s, const Token& q) {
+    s.pos = q.end;
     s.quantifierEnd = s.pos;
     s.quantifierEndOptions = s.options;
 }
 
-bool appendRepeat(CompileState& s, const Bounds& b) {
-    RegexNode* repeat = appendNode(s, isLazy(b) ? NodeLazyRepeat : NodeGreedyRepeat);
+bool appendRepeat(CompileState& s, const Token& q) {
+    RegexNode* repeat = appendNode(s, q.lazy ? NodeLazyRepeat : NodeGreedyRepeat);
     if (repeat == nullptr) return false;
-    repeat->value = b.min;
-    repeat->extent = b.max;
+    repeat->value = q.repeatMin();
+    repeat->extent = q.repeatMax();
     return true;
 }
 
@@ -155,12 +112,12 @@ bool actsAsOneRepeat(const Count& first, const Count& second, bool* lazy) {
 // A quantifier on a shorthand that folding already counted: '\d\d*' is
 // '\d{1,}', '\d\d*?' is '\d{1,}?'.  Counts that do not act as one repeat
 // keep the shorthand apart: '\d+?\d{1,3}' stays two repeats.
-bool foldIntoRepeat(CompileState& s, const Bounds& b) {
+bool foldIntoRepeat(CompileState& s, const Token& q) {
     const int32_t last = s.nodeCount - 1;
     RegexNode& repeat = s.nodes[last];
     const Count before{repeat.value, repeat.extent, repeat.kind == NodeLazyRepeat};
-    const Count added{b.min, b.max, isLazy(b)};
-    passQuantifier(s, b);
+    const Count added{q.repeatMin(), q.repeatMax(), q.lazy};
+    passQuantifier(s, q);
     bool lazy = false;
     if (actsAsOneRepeat(before, added, &lazy) || s.nodes[last - 1].kind != NodeShorthand) {
         repeat.value = saturatingAdd(before.min, added.min);
@@ -168,27 +125,14 @@ bool foldIntoRepeat(CompileState& s, const Bounds& b) {
         repeat.kind = lazy ? NodeLazyRepeat : NodeGreedyRepeat;
         return true;
     }
-    return emitAtom(s, NodeShorthand, s.nodes[last - 1].value) && appendRepeat(s, b);
+    return emitAtom(s, NodeShorthand, s.nodes[last - 1].value) && appendRepeat(s, q);
 }
 
 }  // namespace
 
-bool isQuantifierAt(const uint8_t* p) {
-    if (*p == '*' || *p == '+' || *p == '?') return true;
-    if (*p != '{') return false;
-    ++p;
-    while (isDigit(*p)) ++p;
-    if (*p == ',') {
-        ++p;
-        while (isDigit(*p)) ++p;
-    }
-    return *p == '}';
-}
-
-bool compileQuantifier(CompileState& s) {
-    const uint8_t* quantifier = s.pos;
-    Bounds b{};
-    if (!readBounds(s, b)) return false;
+bool compileQuantifier(CompileState& s, const Token& q) {
+    const uint8_t* quantifier = q.begin;
+    if (q.failed()) return failAt(s, q.error, q.errorAt);
 
     bool fromRun = false;
     if (s.pendingRun > 0) {
@@ -199,22 +143,22 @@ bool compileQuantifier(CompileState& s) {
     RegexNode& last = s.nodes[s.nodeCount - 1];
     if (!isRepeatable(last.kind) || followsQuantifier(s, quantifier))
         return failAt(s, olkResultRegExpQuantifier, quantifier);
-    if (isRepeatKind(last.kind)) return foldIntoRepeat(s, b);
+    if (isRepeatKind(last.kind)) return foldIntoRepeat(s, q);
     if (last.kind == NodeString && s.lastConstruct == s.nodeCount - 1) {
         if (!splitStringNode(s, last)) return false;
         fromRun = true;
     }
     const int32_t operand = s.nodeCount - 1;
-    if (!appendRepeat(s, b)) return false;
-    passQuantifier(s, b);
-    updateRequiredLiteral(s, operand, fromRun, b.min);
+    if (!appendRepeat(s, q)) return false;
+    passQuantifier(s, q);
+    updateRequiredLiteral(s, operand, fromRun, q.repeatMin());
     // An assertion holds as often as it holds once; the matcher only skips
     // a repeat with minimum 0 behind one.
-    if (s.nodes[operand].kind == NodeAssert && b.min >= 1) {
+    if (s.nodes[operand].kind == NodeAssert && q.repeatMin() >= 1) {
         --s.nodeCount;
         return true;
     }
-    repeatGroup(s, b.min);
+    repeatGroup(s, q.repeatMin());
     return true;
 }
 
