@@ -5,8 +5,10 @@
 // units of the budget taken, and a run longer than the budget allows is
 // Exhausted before any continuation is tried.  It counts in a loop instead,
 // so the real stack stays flat however long the run is.
+#include "kernels/byte_set.h"
 #include "pattern/matcher/elements.h"
 #include "pattern/matcher/interpreter.h"
+#include "pattern/plan/class_bitmap.h"
 
 namespace olk {
 namespace {
@@ -34,12 +36,51 @@ int32_t lastClassCharByWalking(const uint8_t* runStart, const uint8_t* end, cons
     return length;
 }
 
+// The class's ASCII rows for the running options, or null.
+const uint8_t* asciiRows(const MatchContext* ctx, int32_t header) {
+    return classBitmapRows(ctx->nodes[header], ctx->captures, ctx->captureSlotCount, ctx->options);
+}
+
+// The class test of the character at p: one bit for a byte below 0x80 when
+// the class has its bitmap, the item walk otherwise.
+[[gnu::always_inline]] inline int32_t testClassAt(const uint8_t* p, int32_t left, const MatchContext* ctx,
+                                                  int32_t header, const uint8_t* rows, int32_t* k) {
+    if (rows != nullptr && p[0] < 0x80) {
+        *k = 1;
+        return rowsHold(rows, p[0]) ? kTestPass : kTestFail;
+    }
+    return testClassItems(p, left, ctx, header, k);
+}
+
+// Bytes tested one by one before a run is measured with the byte-set
+// kernel: most runs (words, numbers) end sooner, and a kernel call costs
+// about as much as this many bit tests.
+constexpr int32_t kScalarRunProbe = 16;
+
+// Length of the run of ASCII class bytes at p, up to `limit` bytes.
+int32_t asciiRunLength(const uint8_t* p, int32_t limit, const uint8_t* rows) {
+    const int32_t probe = limit < kScalarRunProbe ? limit : kScalarRunProbe;
+    for (int32_t i = 0; i < probe; ++i)
+        if (p[i] >= 0x80 || !rowsHold(rows, p[i])) return i;
+    if (probe == limit) return limit;
+    // The bytes outside the run: the ASCII bytes the class leaves out and
+    // every byte from 0x80 on.
+    kernels::ByteSetTable outside{};
+    for (int i = 0; i < 16; ++i) {
+        outside.rows[i] = static_cast<uint8_t>(~rows[i]);
+        outside.rows[16 + i] = 0xFF;
+    }
+    const int32_t at = kernels::findFirstInByteSet(p + probe, limit - probe, outside);
+    return at < 0 ? limit : probe + at;
+}
+
 struct ClassRun {
     const uint8_t* start;
     const uint8_t* subjectEnd;
     int32_t header;
     bool singleBytes;    // every character taken so far was one byte
     bool clusterItems;
+    const uint8_t* rows;  // the class's ASCII bitmap, or null
 
     int32_t lastLength(MatchContext* ctx, const uint8_t* end) const {
         if (singleBytes) return 1;
@@ -74,6 +115,15 @@ struct ClassCount {
 bool countForward(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                   int32_t maximum, int32_t budget, ClassRun* run, ClassCount* reached) {
     ClassCount c{0, 0, false};
+    if (run->rows != nullptr) {
+        // The loop below would take every byte of an ASCII run one at a
+        // time for as long as the budget and the maximum allow; it goes on
+        // from the run's end.
+        int64_t limit = int64_t{budget} / kUnitsPerClassCharacter + 1;
+        if (maximum < limit) limit = maximum;
+        if (remaining < limit) limit = remaining;
+        if (limit > 0) c.taken = c.count = asciiRunLength(position, static_cast<int32_t>(limit), run->rows);
+    }
     for (;;) {
         if (budget - c.count * kUnitsPerClassCharacter < 0) return false;
         const int32_t left = remaining - c.taken;
@@ -83,7 +133,7 @@ bool countForward(const uint8_t* position, int32_t remaining, MatchContext* ctx,
             break;
         }
         int32_t k = 1;
-        if (testClassItems(position + c.taken, left, ctx, run->header, &k) < 0) {
+        if (testClassAt(position + c.taken, left, ctx, run->header, run->rows, &k) < 0) {
             c.continueHere = minimum - c.count <= 0;
             break;
         }
@@ -108,7 +158,7 @@ MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, Match
     const int32_t continuation = afterItems + (greedyRepeat ? 1 : 0);
     const int32_t lengthBefore = wholeMatch(ctx).length;
     const uint32_t options = ctx->options;
-    ClassRun run{position, position + remaining, header, true, holdsClusterItem(ctx, header)};
+    ClassRun run{position, position + remaining, header, true, holdsClusterItem(ctx, header), asciiRows(ctx, header)};
 
     ClassCount reached{};
     if (!countForward(position, remaining, ctx, minimum, maximum, budget, &run, &reached)) {
@@ -149,6 +199,7 @@ MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, MatchCo
     const int32_t continuation = header + ctx->nodes[header].extent + 2;
     const int32_t lengthBefore = wholeMatch(ctx).length;
     const uint32_t options = ctx->options;
+    const uint8_t* rows = asciiRows(ctx, header);
     const uint8_t* p = position;
     int32_t left = remaining;
     MatchOutcome outcome = NoMatch;
@@ -165,7 +216,7 @@ MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, MatchCo
         if (maximum < 1 || searchEnded(ctx)) break;
         countSteps(ctx, 1);
         int32_t k = 1;
-        if (testClassItems(p, left, ctx, header, &k) < 0) break;
+        if (testClassAt(p, left, ctx, header, rows, &k) < 0) break;
         p += k;
         left -= k;
         wholeMatch(ctx).length += k;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pattern/matcher/match_context.h"
+#include "pattern/plan/class_bitmap.h"
 #include "pattern/plan/filter_plan.h"
 #include "pattern/plan/program_facts.h"
 #include "pattern/plan/screen_plan.h"
@@ -80,6 +81,9 @@ void storeSearchPlan(OlkPatternState* state) {
     const int32_t roomBytes = (kMaxGroups - slot) * static_cast<int32_t>(sizeof(CaptureSlot));
     makeSearchPlan(*state, true, core, state->captures() + slot, roomBytes);
     if (core->bodyBytes > 0) core->bodySlot = slot;
+    const int32_t bodySlots = (core->bodyBytes + static_cast<int32_t>(sizeof(CaptureSlot)) - 1) /
+                              static_cast<int32_t>(sizeof(CaptureSlot));
+    storeClassBitmaps(state, slot + bodySlots);
 }
 
 void makeFallbackPlan(const OlkPatternState& state, PlanCore* fallback, PlanView* plan) {
