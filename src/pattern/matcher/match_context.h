@@ -21,6 +21,19 @@ enum StartMode : int32_t {
     kStartAtFirstOnly = 2,
 };
 
+// The stack floor a search found, kept in the pattern object (a search
+// writes it anyway) for the next search of the same object: the look-up
+// costs system calls.  Reused only by the same thread with its stack
+// pointer inside the stack the floor was found for.  32 bytes, a free
+// group-table entry.
+struct StackFloorCache {
+    uintptr_t thread;  // pthread_self() of the search that found it; 0: none
+    uintptr_t low;     // the stack it was found for, [low, high)
+    uintptr_t high;
+    uintptr_t floor;
+};
+static_assert(sizeof(StackFloorCache) == sizeof(GroupFrame));
+
 struct MatchContext {
     int32_t nodeIndex;
     int32_t endIndex;
@@ -47,6 +60,7 @@ struct MatchContext {
     uintptr_t stackLimit;
     int32_t stackFloorKnown;
     uintptr_t stackEntry;  // the search's own frame, where its use of the stack begins
+    StackFloorCache* floorCache;  // null: the floor is looked up every time
 
     // The work bound (budget.h): the steps the running attempt may
     // still take and its allowance when it began, the steps of the attempts
