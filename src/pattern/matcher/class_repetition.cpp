@@ -158,7 +158,9 @@ MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, Match
     const int32_t continuation = afterItems + (greedyRepeat ? 1 : 0);
     const int32_t lengthBefore = wholeMatch(ctx).length;
     const uint32_t options = ctx->options;
-    ClassRun run{position, position + remaining, header, true, holdsClusterItem(ctx, header), asciiRows(ctx, header)};
+    const uint8_t* rows = asciiRows(ctx, header);
+    // A class with a bitmap holds no cluster item.
+    ClassRun run{position, position + remaining, header, true, rows == nullptr && holdsClusterItem(ctx, header), rows};
 
     ClassCount reached{};
     if (!countForward(position, remaining, ctx, minimum, maximum, budget, &run, &reached)) {
@@ -189,6 +191,31 @@ MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, Match
     }
     wholeMatch(ctx).length = lengthBefore;
     return NoMatch;
+}
+
+// The greedy step with a minimum and maximum of 1, without the loops: it
+// counts, holds and gives back exactly as that step does.
+MatchOutcome matchClassOnce(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
+    const int32_t header = ctx->nodeIndex;
+    const uint8_t* rows = asciiRows(ctx, header);
+    if (rows == nullptr && holdsClusterItem(ctx, header)) return repeatClassGreedy(position, remaining, ctx, 1, 1);
+    if (stepRefused(ctx)) return Exhausted;
+    if (remaining == 0) return NoMatch;
+    int32_t k = 1;
+    if (testClassAt(position, remaining, ctx, header, rows, &k) < 0) return NoMatch;
+    const int32_t budget = ctx->recursionBudget;
+    if (budget - kUnitsPerClassCharacter < 0) {
+        endSearch(ctx);
+        return Exhausted;
+    }
+    countSteps(ctx, 1);
+    const int32_t continuation = header + ctx->nodes[header].extent + 1;
+    const int32_t lengthBefore = wholeMatch(ctx).length;
+    wholeMatch(ctx).length = lengthBefore + k;
+    const MatchOutcome outcome =
+        classContinuation(position + k, remaining - k, ctx, continuation, budget, 1, ctx->options);
+    if (outcome != Matched) wholeMatch(ctx).length = lengthBefore;
+    return outcome;
 }
 
 MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
