@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pattern/plan/class_bitmap.h"
+#include "matcher_support.h"
 #include "search_support.h"
 
 namespace {
@@ -134,6 +135,43 @@ TEST(ClassBitmap, NoRoomLeavesTheWalk) {
     const FindResult found = olktest::findAll(program.state(), "12 abc", 1000);
     ASSERT_EQ(found.status, olkResultOk);
     EXPECT_EQ(found.spans[0], (olktest::Span{3, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+// A class without a repeat node takes its short step; with {1} it takes the
+// greedy step.  Both hold the same budget, count the same steps and reach
+// the same outcome, down to the smallest limits where the class's own
+// character runs the budget out.
+TEST(ClassBitmap, TheShortClassStepChargesWhatTheGreedyStepCharges) {
+    const char* const pairs[][2] = {
+        {"[a-z]x", "[a-z]{1}x"}, {"[^a-z]+[0-9]", "[^a-z]+[0-9]{1}"}, {"(?:[ab][cd])*e", "(?:[ab]{1}[cd]{1})*e"},
+        {"[\\X\\d]a", "[\\X\\d]{1}a"}, {"[éa]b", "[éa]{1}b"}, {"(?i)[kq]", "(?i)[kq]{1}"},
+    };
+    const std::string subjects[] = {"", "ax", "Zx", "zzzy", "12a5", "acbdacbde", "acbdacbd", "e\xCC\x81" "a",
+                                    "\xC3\xA9" "b", "\xE2\x84\xAA"};
+    for (const auto& pair : pairs) {
+        for (const int32_t limit : {1, 2, 4, 5, 8, 12, 10000}) {
+            olktest::MatcherProgram once(pair[0]);
+            olktest::MatcherProgram greedy(pair[1]);
+            ASSERT_EQ(once.status(), olkResultOk) << pair[0];
+            once.setMatchLimit(limit);
+            greedy.setMatchLimit(limit);
+            for (const std::string& subject : subjects) {
+                const olktest::AttemptResult a = olktest::runAttempt(once, subject);
+                const olktest::AttemptResult b = olktest::runAttempt(greedy, subject);
+                const auto where = std::string(pair[0]) + " limit " + std::to_string(limit) + " on " + subject;
+                EXPECT_EQ(a.outcome, b.outcome) << where;
+                EXPECT_EQ(a.slots, b.slots) << where;
+                EXPECT_EQ(a.budgetRanOut, b.budgetRanOut) << where;
+                EXPECT_EQ(a.depthGuard, b.depthGuard) << where;
+                EXPECT_EQ(a.budgetAfter, b.budgetAfter) << where;
+                EXPECT_EQ(a.steps, b.steps) << where;
+            }
+        }
+    }
 }
 
 }  // namespace
