@@ -14,6 +14,8 @@ enum MatchOutcome : int32_t {
     Exhausted = 2,
 };
 
+inline constexpr int32_t kSeparatorUnknown = -2;
+
 // Start modes of matchAttempt.
 enum StartMode : int32_t {
     kStartEverywhere = 0,
@@ -75,6 +77,9 @@ struct MatchContext {
 
     // Option word the pattern starts with; every start position begins there.
     uint32_t initialOptions;
+    // The last top-level separator of the program, -1 for none, or
+    // kSeparatorUnknown until the attempt loop first looks for one.
+    int32_t lastSeparator;
     // Node count of the whole program: an end index below it means a
     // sub-program (look-around, atomic body or condition) is running.
     int32_t nodeCount;
