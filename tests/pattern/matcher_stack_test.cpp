@@ -259,11 +259,13 @@ pthread_t startThreadOfSize(size_t stackSize, void* (*body)(void*), void* arg) {
 // The small thread starts first, so the large thread's stack is mapped
 // below it: a floor taken from the large thread would let the small one
 // recurse far past its own stack.  On its own stack it stops at its floor.
+// (The large thread stays small enough for the shadow call stack of a
+// thread sanitizer build.)
 TEST(SmallStacks, ObjectsSearchedBeforeOnALiveThreadBelow) {
     FloorRace race;
     pthread_barrier_init(&race.largeThreadSearched, nullptr, 2);
     const pthread_t small = startThreadOfSize(PTHREAD_STACK_MIN, searchAfterTheLargeThread, &race);
-    const pthread_t large = startThreadOfSize(64 * 1024 * 1024, searchBeforeTheSmallThread, &race);
+    const pthread_t large = startThreadOfSize(1024 * 1024, searchBeforeTheSmallThread, &race);
     pthread_join(large, nullptr);
     pthread_join(small, nullptr);
     pthread_barrier_destroy(&race.largeThreadSearched);
