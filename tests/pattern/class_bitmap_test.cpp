@@ -122,6 +122,31 @@ TEST(ClassBitmap, SearchesFindWhatTheItemWalkFinds) {
     }
 }
 
+// \d, \s and \w repeated greedily measure their runs the same way; a
+// class of the same set, walked item by item, takes the same
+// characters (with a limit high enough for the class's units per
+// character).
+TEST(ClassBitmap, ShorthandRunsTakeWhatTheirClassesTake) {
+    const char* const pairs[][2] = {
+        {"\\w+", "[\\w_]+"}, {"\\d{2,40}a", "[\\d0]{2,40}a"}, {"\\s+\\w", "[\\s ]+\\w"},
+        {"\\w*b", "[\\w_]*b"}, {"\\w{3,}!", "[\\w_]{3,}!"}, {"(\\w+)\\1", "([\\w_]+)\\1"},
+    };
+    std::vector<std::string> texts = subjects();
+    for (const size_t length : {15u, 16u, 17u, 40u, 300u})
+        texts.push_back("  " + std::string(length, '7') + "a " + std::string(length, ' ') + "x\t\n");
+    for (const auto& pair : pairs) {
+        CompiledPattern shorthand(pair[0], "g");
+        WithAndWithout walked(pair[1], "g");
+        ASSERT_EQ(shorthand.status(), olkResultOk) << pair[0];
+        olksRegExpSetMatchLimit(1000000, shorthand.state());
+        olksRegExpSetMatchLimit(1000000, walked.bare());
+        for (const std::string& text : texts)
+            EXPECT_EQ(findGuarded(shorthand.state(), text, GuardedBuffer::Placement::AgainstEnd),
+                      findGuarded(walked.bare(), text, GuardedBuffer::Placement::AgainstEnd))
+                << pair[0] << " on " << text.size() << " bytes";
+    }
+}
+
 // A program whose capture slots leave no room behind the plan keeps the
 // item walk, and finds the same.
 TEST(ClassBitmap, NoRoomLeavesTheWalk) {

@@ -5,7 +5,6 @@
 // units of the budget taken, and a run longer than the budget allows is
 // Exhausted before any continuation is tried.  It counts in a loop instead,
 // so the real stack stays flat however long the run is.
-#include "kernels/byte_set.h"
 #include "pattern/matcher/elements.h"
 #include "pattern/matcher/interpreter.h"
 #include "pattern/plan/class_bitmap.h"
@@ -50,28 +49,6 @@ const uint8_t* asciiRows(const MatchContext* ctx, int32_t header) {
         return rowsHold(rows, p[0]) ? kTestPass : kTestFail;
     }
     return testClassItems(p, left, ctx, header, k);
-}
-
-// Bytes tested one by one before a run is measured with the byte-set
-// kernel: most runs (words, numbers) end sooner, and a kernel call costs
-// about as much as this many bit tests.
-constexpr int32_t kScalarRunProbe = 16;
-
-// Length of the run of ASCII class bytes at p, up to `limit` bytes.
-int32_t asciiRunLength(const uint8_t* p, int32_t limit, const uint8_t* rows) {
-    const int32_t probe = limit < kScalarRunProbe ? limit : kScalarRunProbe;
-    for (int32_t i = 0; i < probe; ++i)
-        if (p[i] >= 0x80 || !rowsHold(rows, p[i])) return i;
-    if (probe == limit) return limit;
-    // The bytes outside the run: the ASCII bytes the class leaves out and
-    // every byte from 0x80 on.
-    kernels::ByteSetTable outside{};
-    for (int i = 0; i < 16; ++i) {
-        outside.rows[i] = static_cast<uint8_t>(~rows[i]);
-        outside.rows[16 + i] = 0xFF;
-    }
-    const int32_t at = kernels::findFirstInByteSet(p + probe, limit - probe, outside);
-    return at < 0 ? limit : probe + at;
 }
 
 struct ClassRun {
