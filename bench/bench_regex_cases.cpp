@@ -46,6 +46,8 @@ const RegexCase kRegexCases[] = {
     {"ipv4",
      "(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)", false, false,
      false, false, nullptr},
+    {"date", "[0-9]{4}-[0-9]{2}-[0-9]{2}", false, false, false, false, nullptr},
+    {"letters3", "[a-z]{3}", false, false, false, false, nullptr},
     {"literal", "Sherlock", false, false, false, true, nullptr},
     {"literal_i", "sherlock", true, false, false, true, nullptr},
     {"literal2_i", "sherlock holmes", true, false, false, true, nullptr},

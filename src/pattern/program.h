@@ -61,6 +61,7 @@ enum class NodeField : uint8_t {
     SlotReference,             // NodeBackRef: the capture slot it compares with
     ClassNegation,             // NodeClass: 0, or -1 for a negated class
     ItemCount,                 // NodeClass: the item nodes that follow
+    ClassBitmapSlot,           // NodeClass: first capture slot of its ASCII bitmaps, or 0 (plan/class_bitmap.h)
     ShorthandLetter,           // one of . d D s S w W
     AssertLetter,              // one of A G B b Z z ^ $, or kAssertLeadingWildcard
     EnclosingGroup,            // NodeAlternate: 0 at the top level, else the opening node's value

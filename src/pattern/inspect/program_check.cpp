@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "pattern/plan/class_bitmap.h"
 #include "pattern/program_walk.h"
 
 namespace olk {
@@ -76,6 +77,8 @@ private:
         const RegexNode& n = nodes_[i];
         checkUnusedFields(i, false);
         if (n.value != 0 && n.value != -1) fail(i, "class negation is neither 0 nor -1");
+        if (n.extra != 0 && (n.extra < state_.header.captureSlotCount || n.extra > kMaxGroups - kClassBitmapSlots))
+            fail(i, "class bitmap outside the unused capture slots");
         if (classItemCount(n) < 0 || i + 1 + classItemCount(n) > end) fail(i, "class items run past their sequence");
         for (int32_t k = i + 1; error_.empty() && k <= i + classItemCount(n); ++k) {
             const RegexNode& item = nodes_[k];

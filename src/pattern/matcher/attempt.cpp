@@ -15,8 +15,19 @@ void startPosition(MatchContext* ctx) {
     for (int32_t slot = 1; slot < ctx->captureSlotCount; ++slot) ctx->captures[slot] = CaptureSlot{nullptr, -1, 0};
 }
 
-// Index of the first top-level separator at or after `from`, or -1.
-int32_t nextTopLevelAlternative(const MatchContext* ctx, int32_t from) {
+// Index of the first top-level separator at or after `from`, or -1.  Past
+// the last one (found once per search) there is none to look for.
+int32_t nextTopLevelAlternative(MatchContext* ctx, int32_t from) {
+    if (ctx->lastSeparator == kSeparatorUnknown) {
+        ctx->lastSeparator = -1;
+        for (int32_t i = ctx->nodeCount - 1; i >= 0; --i) {
+            if (isTopLevelSeparator(ctx->nodes[i])) {
+                ctx->lastSeparator = i;
+                break;
+            }
+        }
+    }
+    if (from > ctx->lastSeparator) return -1;
     return nextAlternate(ctx, larger(from, 0), ctx->nodeCount, 0);
 }
 

@@ -57,7 +57,7 @@ bool mainThreadStackBase(uintptr_t here, uintptr_t* base) {
     return true;
 }
 
-bool threadStackBase(uintptr_t here, uintptr_t* base) {
+bool threadStackBase(uintptr_t here, uintptr_t* base, uintptr_t* top) {
     pthread_attr_t attributes;
     if (pthread_getattr_np(pthread_self(), &attributes) != 0) return false;
     void* low = nullptr;
@@ -65,18 +65,38 @@ bool threadStackBase(uintptr_t here, uintptr_t* base) {
     const bool found = pthread_attr_getstack(&attributes, &low, &size) == 0 &&
                        holds(reinterpret_cast<uintptr_t>(low), size, here);
     pthread_attr_destroy(&attributes);
-    if (found) *base = reinterpret_cast<uintptr_t>(low);
+    if (found) {
+        *base = reinterpret_cast<uintptr_t>(low);
+        *top = *base + size;
+    }
     return found;
 }
 
-// The lowest address the recursion may reach on this stack.  The main
-// thread never asks the thread library, which allocates for it; a stack
-// neither describes is granted kAssumedStack below the search's entry.
-uintptr_t stackFloor(uintptr_t here, uintptr_t entry) {
+// The stack the address lies on, [*base, *top), when the process's initial
+// stack or the thread library describes it.  The main thread never asks the
+// thread library, which allocates for it.
+bool knownStack(uintptr_t here, uintptr_t* base, uintptr_t* top) {
+    if (mainThreadStackBase(here, base)) {
+        *top = initialStackTop();
+        return true;
+    }
+    return gettid() != getpid() && threadStackBase(here, base, top);
+}
+
+// The lowest address the recursion may reach on this stack: from the
+// object's cache when this thread found it for this stack, else looked up
+// (and kept for the next search).  A stack nothing describes is granted
+// kAssumedStack below the search's entry; that floor depends on the entry,
+// so it is never kept.
+uintptr_t stackFloor(MatchContext* ctx, uintptr_t here) {
+    StackFloorCache* cache = ctx->floorCache;
+    const auto self = static_cast<uintptr_t>(pthread_self());
+    if (cache != nullptr && cache->thread == self && holds(cache->low, cache->high - cache->low, here))
+        return cache->floor;
     uintptr_t base = 0;
-    const bool known =
-        mainThreadStackBase(here, &base) || (gettid() != getpid() && threadStackBase(here, &base));
-    if (!known) base = below(entry, kAssumedStack);
+    uintptr_t top = 0;
+    if (!knownStack(here, &base, &top)) return below(ctx->stackEntry, kAssumedStack) + kStackMargin;
+    if (cache != nullptr) *cache = StackFloorCache{self, base, top, base + kStackMargin};
     return base + kStackMargin;
 }
 
@@ -85,7 +105,7 @@ uintptr_t stackFloor(uintptr_t here, uintptr_t entry) {
 bool refuseStep(MatchContext* ctx, uintptr_t stackAddress) {
     if (ctx->recursionBudget >= 0 && ctx->stackFloorKnown == 0) {
         ctx->stackFloorKnown = 1;
-        ctx->stackLimit = stackFloor(stackAddress, ctx->stackEntry);
+        ctx->stackLimit = stackFloor(ctx, stackAddress);
         if (stackAddress >= ctx->stackLimit) return false;
     }
     endSearch(ctx);
@@ -99,6 +119,7 @@ void beginBudget(MatchContext* ctx, int32_t matchLimit, uintptr_t stackEntry) {
     ctx->stackEntry = stackEntry;
     ctx->stackLimit = below(stackEntry, kProvisionalDepth);
     ctx->stackFloorKnown = 0;
+    ctx->floorCache = nullptr;
     ctx->stepsLeft = INT64_MAX;
     ctx->attemptAllowance = INT64_MAX;
     ctx->stepsBefore = 0;

@@ -32,22 +32,22 @@ inline int32_t readCodePointOrByte(const uint8_t* p, int32_t remaining, int32_t*
 
 // Passes (>= 0) when low <= b <= high.  Widened so that no bound of a
 // range item, however far out, overflows the differences.
-inline int32_t testByteRange(int32_t b, int32_t low, int32_t high) {
+inline constexpr int32_t testByteRange(int32_t b, int32_t low, int32_t high) {
     const int64_t spread = (int64_t{b} - low) | (int64_t{high} - b);
     return static_cast<int32_t>(spread >> 32) | static_cast<int32_t>(spread & INT32_MAX);
 }
 
-inline int32_t testDigitByte(uint8_t b) { return testByteRange(b, '0', '9'); }
+inline constexpr int32_t testDigitByte(uint8_t b) { return testByteRange(b, '0', '9'); }
 inline int32_t testNonDigitByte(uint8_t b) { return ~testDigitByte(b); }
 
 // Tab, newline, form feed, carriage return, space; not the vertical tab.
-inline int32_t testSpaceByte(uint8_t b) {
+inline constexpr int32_t testSpaceByte(uint8_t b) {
     constexpr uint64_t kSpaces = (1ull << 0x09) | (1ull << 0x0A) | (1ull << 0x0C) | (1ull << 0x0D) | (1ull << 0x20);
     return static_cast<int32_t>(((kSpaces >> (b & 63)) & 1u) & (b < 64 ? 1u : 0u)) - 1;
 }
 inline int32_t testNonSpaceByte(uint8_t b) { return ~testSpaceByte(b); }
 
-inline int32_t testWordByte(uint8_t b) {
+inline constexpr int32_t testWordByte(uint8_t b) {
     return testByteRange(b, 'A', 'Z') & testByteRange(b, 'a', 'z') & testDigitByte(b) & testByteRange(b, '_', '_');
 }
 inline int32_t testNonWordByte(uint8_t b) { return ~testWordByte(b); }

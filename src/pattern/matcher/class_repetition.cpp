@@ -7,6 +7,7 @@
 // so the real stack stays flat however long the run is.
 #include "pattern/matcher/elements.h"
 #include "pattern/matcher/interpreter.h"
+#include "pattern/plan/class_bitmap.h"
 
 namespace olk {
 namespace {
@@ -34,12 +35,29 @@ int32_t lastClassCharByWalking(const uint8_t* runStart, const uint8_t* end, cons
     return length;
 }
 
+// The class's ASCII rows for the running options, or null.
+const uint8_t* asciiRows(const MatchContext* ctx, int32_t header) {
+    return classBitmapRows(ctx->nodes[header], ctx->captures, ctx->captureSlotCount, ctx->options);
+}
+
+// The class test of the character at p: one bit for a byte below 0x80 when
+// the class has its bitmap, the item walk otherwise.
+[[gnu::always_inline]] inline int32_t testClassAt(const uint8_t* p, int32_t left, const MatchContext* ctx,
+                                                  int32_t header, const uint8_t* rows, int32_t* k) {
+    if (rows != nullptr && p[0] < 0x80) {
+        *k = 1;
+        return rowsHold(rows, p[0]) ? kTestPass : kTestFail;
+    }
+    return testClassItems(p, left, ctx, header, k);
+}
+
 struct ClassRun {
     const uint8_t* start;
     const uint8_t* subjectEnd;
     int32_t header;
     bool singleBytes;    // every character taken so far was one byte
     bool clusterItems;
+    const uint8_t* rows;  // the class's ASCII bitmap, or null
 
     int32_t lastLength(MatchContext* ctx, const uint8_t* end) const {
         if (singleBytes) return 1;
@@ -74,6 +92,15 @@ struct ClassCount {
 bool countForward(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                   int32_t maximum, int32_t budget, ClassRun* run, ClassCount* reached) {
     ClassCount c{0, 0, false};
+    if (run->rows != nullptr) {
+        // The loop below would take every byte of an ASCII run one at a
+        // time for as long as the budget and the maximum allow; it goes on
+        // from the run's end.
+        int64_t limit = int64_t{budget} / kUnitsPerClassCharacter + 1;
+        if (maximum < limit) limit = maximum;
+        if (remaining < limit) limit = remaining;
+        if (limit > 0) c.taken = c.count = asciiRunLength(position, static_cast<int32_t>(limit), run->rows);
+    }
     for (;;) {
         if (budget - c.count * kUnitsPerClassCharacter < 0) return false;
         const int32_t left = remaining - c.taken;
@@ -83,7 +110,7 @@ bool countForward(const uint8_t* position, int32_t remaining, MatchContext* ctx,
             break;
         }
         int32_t k = 1;
-        if (testClassItems(position + c.taken, left, ctx, run->header, &k) < 0) {
+        if (testClassAt(position + c.taken, left, ctx, run->header, run->rows, &k) < 0) {
             c.continueHere = minimum - c.count <= 0;
             break;
         }
@@ -108,7 +135,9 @@ MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, Match
     const int32_t continuation = afterItems + (greedyRepeat ? 1 : 0);
     const int32_t lengthBefore = wholeMatch(ctx).length;
     const uint32_t options = ctx->options;
-    ClassRun run{position, position + remaining, header, true, holdsClusterItem(ctx, header)};
+    const uint8_t* rows = asciiRows(ctx, header);
+    // A class with a bitmap holds no cluster item.
+    ClassRun run{position, position + remaining, header, true, rows == nullptr && holdsClusterItem(ctx, header), rows};
 
     ClassCount reached{};
     if (!countForward(position, remaining, ctx, minimum, maximum, budget, &run, &reached)) {
@@ -141,6 +170,31 @@ MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, Match
     return NoMatch;
 }
 
+// The greedy step with a minimum and maximum of 1, without the loops: it
+// counts, holds and gives back exactly as that step does.
+MatchOutcome matchClassOnce(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
+    const int32_t header = ctx->nodeIndex;
+    const uint8_t* rows = asciiRows(ctx, header);
+    if (rows == nullptr && holdsClusterItem(ctx, header)) return repeatClassGreedy(position, remaining, ctx, 1, 1);
+    if (stepRefused(ctx)) return Exhausted;
+    if (remaining == 0) return NoMatch;
+    int32_t k = 1;
+    if (testClassAt(position, remaining, ctx, header, rows, &k) < 0) return NoMatch;
+    const int32_t budget = ctx->recursionBudget;
+    if (budget - kUnitsPerClassCharacter < 0) {
+        endSearch(ctx);
+        return Exhausted;
+    }
+    countSteps(ctx, 1);
+    const int32_t continuation = header + ctx->nodes[header].extent + 1;
+    const int32_t lengthBefore = wholeMatch(ctx).length;
+    wholeMatch(ctx).length = lengthBefore + k;
+    const MatchOutcome outcome =
+        classContinuation(position + k, remaining - k, ctx, continuation, budget, 1, ctx->options);
+    if (outcome != Matched) wholeMatch(ctx).length = lengthBefore;
+    return outcome;
+}
+
 MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                              int32_t maximum) {
     if (stepRefused(ctx)) return Exhausted;
@@ -149,6 +203,7 @@ MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, MatchCo
     const int32_t continuation = header + ctx->nodes[header].extent + 2;
     const int32_t lengthBefore = wholeMatch(ctx).length;
     const uint32_t options = ctx->options;
+    const uint8_t* rows = asciiRows(ctx, header);
     const uint8_t* p = position;
     int32_t left = remaining;
     MatchOutcome outcome = NoMatch;
@@ -165,7 +220,7 @@ MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, MatchCo
         if (maximum < 1 || searchEnded(ctx)) break;
         countSteps(ctx, 1);
         int32_t k = 1;
-        if (testClassItems(p, left, ctx, header, &k) < 0) break;
+        if (testClassAt(p, left, ctx, header, rows, &k) < 0) break;
         p += k;
         left -= k;
         wholeMatch(ctx).length += k;

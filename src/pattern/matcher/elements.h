@@ -6,8 +6,10 @@
 
 #include <cstdint>
 
+#include "kernels/byte_set.h"
 #include "pattern/matcher/char_tests.h"
 #include "pattern/matcher/match_context.h"
+#include "pattern/plan/class_bitmap.h"
 
 namespace olk {
 
@@ -36,6 +38,62 @@ struct ShorthandElement {
         return utf::sequenceLength(p, remaining);
     }
 };
+
+// Bytes tested one by one before a run is measured with the byte-set
+// kernel: most runs (words, numbers) end sooner, and a kernel call costs
+// about as much as this many bit tests.
+inline constexpr int32_t kScalarRunProbe = 16;
+
+// Length of the run of ASCII bytes of `rows` (class_bitmap.h) at p, up to
+// `limit` bytes.
+inline int32_t asciiRunLength(const uint8_t* p, int32_t limit, const uint8_t* rows) {
+    const int32_t probe = limit < kScalarRunProbe ? limit : kScalarRunProbe;
+    for (int32_t i = 0; i < probe; ++i)
+        if (p[i] >= 0x80 || !rowsHold(rows, p[i])) return i;
+    if (probe == limit) return limit;
+    // The bytes outside the run: the ASCII bytes `rows` leaves out and
+    // every byte from 0x80 on.
+    kernels::ByteSetTable outside{};
+    for (int i = 0; i < 16; ++i) {
+        outside.rows[i] = static_cast<uint8_t>(~rows[i]);
+        outside.rows[16 + i] = 0xFF;
+    }
+    const int32_t at = kernels::findFirstInByteSet(p + probe, limit - probe, outside);
+    return at < 0 ? limit : probe + at;
+}
+
+// The rows of the ASCII bytes a byte test passes.
+template <int32_t (*Test)(uint8_t)>
+inline constexpr auto kAsciiRowsOf = [] {
+    struct Rows {
+        uint8_t rows[16];
+    } r{};
+    for (int b = 0; b < 0x80; ++b)
+        if (Test(static_cast<uint8_t>(b)) >= 0) r.rows[b & 15] |= static_cast<uint8_t>(1u << (b >> 4));
+    return r;
+}();
+
+// \d, \s and \w pass ASCII bytes only, so each of their characters is one
+// byte of a set: a ShorthandElement of theirs, tested by one bit, with
+// runs measured by the byte-set kernel.
+struct AsciiSetElement {
+    const uint8_t* rows;
+    int32_t operator()(const uint8_t* p, int32_t remaining) const {
+        if (remaining < 1 || p[0] >= 0x80 || !rowsHold(rows, p[0])) return kNoElement;
+        return 1;
+    }
+    int32_t run(const uint8_t* p, int32_t limit) const { return asciiRunLength(p, limit, rows); }
+};
+
+// The rows of a shorthand that passes ASCII bytes only, else null.
+inline const uint8_t* asciiShorthandRows(int32_t shorthand) {
+    switch (shorthand) {
+        case 'd': return kAsciiRowsOf<testDigitByte>.rows;
+        case 's': return kAsciiRowsOf<testSpaceByte>.rows;
+        case 'w': return kAsciiRowsOf<testWordByte>.rows;
+        default: return nullptr;
+    }
+}
 
 // A NodeCodePoint: only a well-formed sequence can match.
 struct CodePointElement {

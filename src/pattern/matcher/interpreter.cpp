@@ -121,7 +121,7 @@ MatchOutcome matchClass(const uint8_t* position, int32_t remaining, MatchContext
     const RegexNode& header = ctx->nodes[ctx->nodeIndex];
     if (header.extent < 0 || header.extent >= ctx->endIndex - ctx->nodeIndex) return NoMatch;
     const RegexNode* repeat = repeatAt(ctx, ctx->nodeIndex + header.extent + 1);
-    if (repeat == nullptr) return repeatClassGreedy(position, remaining, ctx, 1, 1);
+    if (repeat == nullptr) return matchClassOnce(position, remaining, ctx);
     const int32_t minimum = repeatCount(repeat->value);
     const int32_t maximum = repeatMaximum(repeat->extent);
     if (repeat->kind == NodeLazyRepeat) return repeatClassLazy(position, remaining, ctx, minimum, maximum);

@@ -42,11 +42,13 @@ MatchOutcome repeatClusterGreedy(const uint8_t* position, int32_t remaining, Mat
 MatchOutcome repeatClusterLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
 MatchOutcome repeatBackRefGreedy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
 MatchOutcome repeatBackRefLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx);
-// The class steps; a class without a repeat node runs the greedy one with 1, 1.
+// The class steps.
 MatchOutcome repeatClassGreedy(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                                int32_t maximum);
 MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t minimum,
                              int32_t maximum);
+// A class without a repeat node: the greedy step with 1, 1, in short.
+MatchOutcome matchClassOnce(const uint8_t* position, int32_t remaining, MatchContext* ctx);
 
 // --- Shared bookkeeping ---------------------------------------------------------
 

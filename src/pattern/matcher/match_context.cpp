@@ -30,6 +30,7 @@ void initMatchContext(MatchContext* ctx, OlkPatternState* state, const uint8_t* 
     beginWorkSegment(ctx, subjectStart);
     ctx->initialOptions = static_cast<uint32_t>(header.options);
     ctx->nodeCount = nodeCount;
+    ctx->lastSeparator = kSeparatorUnknown;
     ctx->bodyEnd = nullptr;
 }
 

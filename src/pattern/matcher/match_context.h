@@ -14,12 +14,27 @@ enum MatchOutcome : int32_t {
     Exhausted = 2,
 };
 
+inline constexpr int32_t kSeparatorUnknown = -2;
+
 // Start modes of matchAttempt.
 enum StartMode : int32_t {
     kStartEverywhere = 0,
     kStartAtLineStarts = 1,
     kStartAtFirstOnly = 2,
 };
+
+// The stack floor a search found, kept in the pattern object (a search
+// writes it anyway) for the next search of the same object: the look-up
+// costs system calls.  Reused only by the same thread with its stack
+// pointer inside the stack the floor was found for.  32 bytes, a free
+// group-table entry.
+struct StackFloorCache {
+    uintptr_t thread;  // pthread_self() of the search that found it; 0: none
+    uintptr_t low;     // the stack it was found for, [low, high)
+    uintptr_t high;
+    uintptr_t floor;
+};
+static_assert(sizeof(StackFloorCache) == sizeof(GroupFrame));
 
 struct MatchContext {
     int32_t nodeIndex;
@@ -47,6 +62,7 @@ struct MatchContext {
     uintptr_t stackLimit;
     int32_t stackFloorKnown;
     uintptr_t stackEntry;  // the search's own frame, where its use of the stack begins
+    StackFloorCache* floorCache;  // null: the floor is looked up every time
 
     // The work bound (budget.h): the steps the running attempt may
     // still take and its allowance when it began, the steps of the attempts
@@ -61,6 +77,9 @@ struct MatchContext {
 
     // Option word the pattern starts with; every start position begins there.
     uint32_t initialOptions;
+    // The last top-level separator of the program, -1 for none, or
+    // kSeparatorUnknown until the attempt loop first looks for one.
+    int32_t lastSeparator;
     // Node count of the whole program: an end index below it means a
     // sub-program (look-around, atomic body or condition) is running.
     int32_t nodeCount;

@@ -79,6 +79,14 @@ MatchOutcome greedyRun(const uint8_t* p, int32_t remaining, MatchContext* ctx, c
     if (taken < 0) return NoMatch;
     int32_t count = rep.minimum;
     const int32_t cap = smaller(rep.maximum, remaining);
+    if constexpr (requires { element.run(p, 0); }) {
+        // One-byte elements: the loop below would take the whole run.
+        if (count < cap && taken < remaining) {
+            const int32_t run = element.run(p + taken, smaller(cap - count, remaining - taken));
+            taken += run;
+            count += run;
+        }
+    }
     while (count < cap && taken < remaining) {
         const int32_t n = element(p + taken, remaining - taken);
         if (n <= 0) break;  // an empty element only repeats the same try
@@ -194,7 +202,10 @@ MatchOutcome repeatAnyByteLazy(const uint8_t* p, int32_t remaining, MatchContext
 MatchOutcome repeatShorthandGreedy(const uint8_t* p, int32_t remaining, MatchContext* ctx) {
     return asStep(ctx, [&] {
         const Repetition rep = repetitionAt(ctx);
-        const ShorthandElement element{selectShorthandTest(ctx->nodes[rep.atom].value, ctx->options)};
+        const int32_t shorthand = ctx->nodes[rep.atom].value;
+        if (const uint8_t* rows = asciiShorthandRows(shorthand))
+            return greedyRun(p, remaining, ctx, rep, rep.minimum, AsciiSetElement{rows}, FixedLength{1});
+        const ShorthandElement element{selectShorthandTest(shorthand, ctx->options)};
         return greedyRun(p, remaining, ctx, rep, rep.minimum, element, LastCharLength{p + remaining});
     });
 }

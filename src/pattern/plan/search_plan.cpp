@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pattern/matcher/match_context.h"
+#include "pattern/plan/class_bitmap.h"
 #include "pattern/plan/filter_plan.h"
 #include "pattern/plan/program_facts.h"
 #include "pattern/plan/screen_plan.h"
@@ -26,6 +27,17 @@ bool cutAndJumpShareLiteral(const OlkPatternState& state) {
            ignoresCase(state.nodes()[0].extra) == ignoresCase(header.options);
 }
 
+// Whether some node carries the group number kStackFloorEntry (opening,
+// separator or end), so the matcher may use that entry.
+bool usesStackFloorEntry(const RegexNode* nodes, int32_t nodeCount) {
+    for (int32_t i = 0; i < nodeCount; ++i) {
+        const RegexNode& n = nodes[i];
+        const bool carriesGroup = isGroupOpenKind(n.kind) || n.kind == NodeGroupEnd || n.kind == NodeAlternate;
+        if (carriesGroup && (n.value == kStackFloorEntry || n.value == -kStackFloorEntry)) return true;
+    }
+    return false;
+}
+
 uint32_t coreFlags(const OlkPatternState& state) {
     const RegexNode* nodes = state.nodes();
     const int32_t nodeCount = state.header.nodeCount;
@@ -39,6 +51,7 @@ uint32_t coreFlags(const OlkPatternState& state) {
     if (nodeCount == 1 && isLiteralNode(nodes[0]) && state.header.captureSlotCount == 1 &&
         state.header.searchShortcut == kShortcutLeadingLiteral)
         flags |= kPlanLiteralProgram;
+    if (!usesStackFloorEntry(nodes, nodeCount)) flags |= kPlanStackFloorEntryFree;
     return flags;
 }
 
@@ -80,6 +93,9 @@ void storeSearchPlan(OlkPatternState* state) {
     const int32_t roomBytes = (kMaxGroups - slot) * static_cast<int32_t>(sizeof(CaptureSlot));
     makeSearchPlan(*state, true, core, state->captures() + slot, roomBytes);
     if (core->bodyBytes > 0) core->bodySlot = slot;
+    const int32_t bodySlots = (core->bodyBytes + static_cast<int32_t>(sizeof(CaptureSlot)) - 1) /
+                              static_cast<int32_t>(sizeof(CaptureSlot));
+    storeClassBitmaps(state, slot + bodySlots);
 }
 
 void makeFallbackPlan(const OlkPatternState& state, PlanCore* fallback, PlanView* plan) {

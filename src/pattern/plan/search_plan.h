@@ -42,7 +42,13 @@ enum PlanFlag : uint32_t {
     // The program is one literal node and has no capturing group: its
     // matches are the literal's occurrences.
     kPlanLiteralProgram = 1u << 4,
+    // No group of the program is numbered kStackFloorEntry: that group-table
+    // entry keeps the stack floor between searches.
+    kPlanStackFloorEntryFree = 1u << 5,
 };
+
+inline constexpr int32_t kStackFloorEntry = kMaxGroups - 1;
+
 
 struct PlanCore {
     uint32_t tag;
@@ -55,6 +61,12 @@ struct PlanCore {
     int32_t reserved;
 };
 static_assert(sizeof(PlanCore) == sizeof(GroupFrame), "the core fills group-table entry 0");
+
+// Where the searches of this object keep their stack floor, or null.
+inline StackFloorCache* stackFloorCache(OlkPatternState* state, const PlanCore& core) {
+    if (!(core.flags & kPlanStackFloorEntryFree)) return nullptr;
+    return reinterpret_cast<StackFloorCache*>(&state->groups()[kStackFloorEntry]);
+}
 
 inline constexpr int32_t kNoNode = -1;
 

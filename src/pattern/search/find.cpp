@@ -27,6 +27,7 @@ struct SearchRun {
 MatchContext* context(SearchRun& run) {
     if (!run.contextReady) {
         initMatchContext(&run.ctx, run.state, run.subject);
+        run.ctx.floorCache = stackFloorCache(run.state, *run.plan.core);
         run.contextReady = true;
     }
     return &run.ctx;

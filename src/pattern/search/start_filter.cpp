@@ -118,6 +118,39 @@ const uint8_t* skipHopelessRun(StartFilter& filter, const uint8_t* p, const uint
     return q != nullptr && q <= e ? p : e;
 }
 
+void prepareRunTables(StartFilter& filter) {
+    std::memset(&filter.runEnds, 0, sizeof filter.runEnds);
+    std::memset(&filter.highBytes, 0, sizeof filter.highBytes);
+    for (int v = 0; v < 0x80; ++v)
+        if (!filter.has(static_cast<uint8_t>(v))) filter.runEnds.rows[v & 15] |= static_cast<uint8_t>(1u << (v >> 4));
+    for (int i = 16; i < 32; ++i) filter.runEnds.rows[i] = filter.highBytes.rows[i] = 0xFF;
+    filter.runTablesReady = true;
+}
+
+int32_t lengthOf(const uint8_t* from, const uint8_t* to) { return static_cast<int32_t>(to - from); }
+
+// Where [p, limit) stops being made of ASCII bytes whose class runs are all
+// shorter than the longest run skipped, cut back to just after a byte the
+// class never takes; p when that is nowhere.  Every run of class bytes
+// starting before it ends there, short, at a byte that surely ends it.
+// (A run of that length holds a whole block of half of it, counted from p,
+// and every whole block is shown to hold a byte outside the class.)
+const uint8_t* decidedRunsEnd(StartFilter& filter, const uint8_t* p, const uint8_t* limit) {
+    if (!filter.runTablesReady) prepareRunTables(filter);
+    const int32_t high = kernels::findFirstInByteSet(p, lengthOf(p, limit), filter.highBytes);
+    const uint8_t* undecided = high < 0 ? limit : p + high;
+    const int64_t block = filter.longestRun / 2;
+    for (const uint8_t* b = p; block > 0 && undecided - b >= block; b += block) {
+        if (kernels::findFirstInByteSet(b, static_cast<int32_t>(block), filter.runEnds) < 0) {
+            undecided = b;
+            break;
+        }
+    }
+    if (block <= 0) return p;
+    const int32_t lastEnd = kernels::findLastInByteSet(p, lengthOf(p, undecided), filter.runEnds);
+    return lastEnd < 0 ? p : p + lastEnd + 1;
+}
+
 // A match from p' needs an occurrence of the run literal to start inside
 // or right after the run of class bytes at p' (see skipHopelessRun), so at
 // or after the literal's next occurrence q after p.  Walking back from q
@@ -130,8 +163,10 @@ const uint8_t* skipToRunBeforeLiteral(StartFilter& filter, const uint8_t* p, con
     if (!(filter.plan->flags & kFilterRuns)) return p;
     for (;;) {
         const uint8_t* q = nextRunLiteral(filter, p + 1, end);
-        if (q == nullptr) return end - p <= filter.longestRun ? nullptr : p;
-        if (q - p > filter.longestRun) return p;
+        if (q == nullptr && end - p <= filter.longestRun) return nullptr;
+        // A far occurrence: positions whose runs are short and surely end
+        // before it fail all the same, and their attempts are cheap.
+        if (q == nullptr || q - p > filter.longestRun) return decidedRunsEnd(filter, p, q == nullptr ? end : q);
         const uint8_t* r = q;
         while (r > p && r[-1] < 0x80 && filter.has(r[-1])) --r;
         if (r > p && !definitelyOutsideRun(filter, r[-1])) return p;
@@ -217,6 +252,7 @@ void startFilterFor(const OlkPatternState& state, const PlanView& plan, const ui
         filter->lastNeedleKnown = false;
     }
     filter->tableReady = false;
+    filter->runTablesReady = false;
 }
 
 const uint8_t* nextStartCandidate(StartFilter& filter, const uint8_t* from, const uint8_t* end) {

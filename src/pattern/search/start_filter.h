@@ -31,6 +31,11 @@ struct StartFilter {
     int64_t longestLine;  // longest line skipped unseen
     kernels::ByteSetTable table;  // the plan's, copied out for the first scan of the first-byte set
     bool tableReady;
+    // With kFilterRuns, made when first needed: the bytes that end a run of
+    // ASCII first bytes (every other byte), and the bytes from 0x80 on.
+    kernels::ByteSetTable runEnds;
+    kernels::ByteSetTable highBytes;
+    bool runTablesReady;
     const kernels::LiteralScreen* screen;  // with kFilterLeadLiterals, and views of its literals
     kernels::LiteralView screenViews[kernels::kScreenMaxLiterals];
     // With kFilterNeedle: attempts this close to the end fail cheaply without
