@@ -40,25 +40,178 @@ bool shapeOf(const MatchContext* ctx, int32_t open, GroupShape* shape) {
     return true;
 }
 
-CaptureSlot* slotOf(MatchContext* ctx, const GroupShape& shape) {
-    const RegexNode& node = ctx->nodes[shape.open];
+CaptureSlot* slotOf(MatchContext* ctx, int32_t open) {
+    const RegexNode& node = ctx->nodes[open];
     return node.kind == NodeCapture ? &ctx->captures[node.extra] : nullptr;
+}
+
+bool isLazyGroup(const MatchContext* ctx, int32_t end) {
+    const RegexNode* repeat = repeatAt(ctx, end + 1);
+    return repeat != nullptr && repeat->kind == NodeLazyRepeat;
+}
+
+int32_t afterGroup(const MatchContext* ctx, int32_t end) { return end + 1 + (repeatAt(ctx, end + 1) != nullptr); }
+
+int32_t afterGreedyRepeat(const MatchContext* ctx, int32_t end) {
+    const RegexNode* repeat = repeatAt(ctx, end + 1);
+    return end + 1 + (repeat != nullptr && repeat->kind == NodeGreedyRepeat);
+}
+
+GroupFrame& frameOf(MatchContext* ctx, int32_t end) { return ctx->groups[ctx->nodes[end].value]; }
+
+// Where the run of atoms at the start of an alternative ended: the node
+// its continuation starts at, with the position and remaining length
+// there; or, when node is negative, the run failed and `remaining` holds
+// the outcome its levels returned.
+struct RunEnd {
+    const uint8_t* position;
+    int32_t node;
+    int32_t remaining;
+};
+
+// What one iteration of a group keeps while its alternatives run.  It
+// lives in the frame of the step that runs them, and only there: every
+// helper reads it through a reference, so the recursive path holds these
+// few words rather than everything the helpers compute.
+struct Iteration {
+    const uint8_t* position;
+    int32_t remaining;
+    int32_t end;            // the group's end node
+    int32_t alternative;    // first node of the running alternative
+    int32_t lengthOnEntry;  // slot 0's length when the alternatives began
+    int32_t accumulated;    // a group end: the length it counted
+    uint32_t optionsOnEntry;
+    RunEnd run;             // where the atoms consumed in place ended
+};
+
+// --- An alternative's first atoms, consumed in the iteration's frame ---------
+//
+// A group iteration recurses once per iteration, and each consumed atom
+// once more: a level of matchNodes per atom, then one for the group's end.
+// Here the atoms at the start of an alternative (consuming nodes without a
+// repeat) and the end or separator of a group behind them run in the
+// frame of the step that starts the alternative: it enters and leaves the
+// levels of matchNodes they stand for, with the same steps, units and
+// node indexes, so the only difference is the stack they take.
+
+// Whether node i is an atom consumed in place: a consuming node without a
+// repeat, inside the running program.
+bool consumedInPlace(const MatchContext* ctx, int32_t i) {
+    if (i >= ctx->endIndex) return false;
+    switch (ctx->nodes[i].kind) {
+        case NodeChar:
+        case NodeString:
+        case NodeShorthand:
+        case NodeAnyByte:
+        case NodeCodePoint:
+        case NodeCategory:
+        case NodeCodeRange:
+        case NodeRangeList:
+        case NodeCluster:
+            return repeatAt(ctx, i + 1) == nullptr;
+        default:
+            return false;
+    }
+}
+
+// The levels of the atoms from `first` to `consumedEnd` return, innermost
+// first, as consumeOne would: an exhausted continuation passes a literal
+// on (keeping its unit of the depth guard) and fails a shorthand.
+[[gnu::noinline]] MatchOutcome leaveConsumedLevels(MatchContext* ctx, int32_t first, int32_t consumedEnd,
+                                                   MatchOutcome outcome, int32_t lengthBefore) {
+    for (int32_t i = consumedEnd - 1; i >= first; --i) {
+        const bool keepGuardUnit = outcome == Exhausted && passesExhaustionOn(ctx->nodes[i].kind);
+        if (outcome != Matched && !keepGuardUnit) outcome = NoMatch;
+        leaveNodeLevel(ctx, keepGuardUnit);
+    }
+    if (outcome != Matched) wholeMatch(ctx).length = lengthBefore;
+    return outcome;
+}
+
+// The level entered at consumedEnd found no element there: it and every
+// level around it fail.
+[[gnu::noinline]] MatchOutcome failConsumedLevels(MatchContext* ctx, int32_t first, int32_t consumedEnd,
+                                                  int32_t lengthBefore) {
+    leaveNodeLevel(ctx, false);
+    return leaveConsumedLevels(ctx, first, consumedEnd, NoMatch, lengthBefore);
+}
+
+// The levels of the whole run of atoms at it.alternative return.  Which
+// atoms were consumed in place follows from the program alone, so the
+// frame that consumed them need not keep where the run ended.
+[[gnu::noipa]] MatchOutcome leaveConsumedRun(MatchContext* ctx, const Iteration& it, MatchOutcome outcome) {
+    int32_t consumedEnd = it.alternative;
+    while (consumedInPlace(ctx, consumedEnd)) ++consumedEnd;
+    if (consumedEnd == it.alternative) return outcome;
+    return leaveConsumedLevels(ctx, it.alternative, consumedEnd, outcome, it.lengthOnEntry);
+}
+
+// Enters a level of matchNodes for every atom of the run and consumes it;
+// it.run tells where the run ended.
+[[gnu::noipa]] void consumeRun(MatchContext* ctx, Iteration& it) {
+    const uint8_t* position = it.position;
+    int32_t remaining = it.remaining;
+    int32_t i = it.alternative;
+    for (; consumedInPlace(ctx, i); ++i) {
+        ctx->nodeIndex = i;
+        const MatchOutcome refused = enterNodeLevel(ctx);
+        if (refused != Matched) {
+            it.run = {nullptr, -1, leaveConsumedLevels(ctx, it.alternative, i, refused, it.lengthOnEntry)};
+            return;
+        }
+        const int32_t n = remaining <= 0 ? kNoElement : singleElement(ctx->nodes[i], position, remaining, ctx);
+        if (n < 0) {
+            it.run = {nullptr, -1, failConsumedLevels(ctx, it.alternative, i, it.lengthOnEntry)};
+            return;
+        }
+        wholeMatch(ctx).length += n;
+        position += n;
+        remaining -= n;
+    }
+    it.run = {position, i, remaining};
+}
+
+// The level of the node the run ended at, which is not consumed in
+// place: the end or a separator of a group runs its step from this frame,
+// anything else a level of matchNodes.  Read from the record after the
+// level's entry, the run's end is not held across it.
+[[gnu::always_inline]] inline MatchOutcome continueInPlace(MatchContext* ctx, const RunEnd& run) {
+    const RegexNode& node = ctx->nodes[run.node];
+    const bool closesGroup = run.node < ctx->endIndex && node.value > 0 &&
+                             (node.kind == NodeGroupEnd || node.kind == NodeAlternate) && run.remaining >= 0;
+    if (!closesGroup) return continueAt(run.node, run.position, run.remaining, ctx);
+    ctx->nodeIndex = run.node;
+    const MatchOutcome refused = enterNodeLevel(ctx);
+    if (refused != Matched) return refused;
+    const uint32_t kind = ctx->nodes[run.node].kind;
+    const MatchOutcome outcome = kind == NodeGroupEnd ? matchGroupEnd(run.position, run.remaining, ctx)
+                                                      : matchGroupSeparator(run.position, run.remaining, ctx);
+    leaveNodeLevel(ctx, false);
+    return outcome;
+}
+
+// The alternative at it.alternative, as continueAt would run it, with slot
+// 0's length at it.lengthOnEntry.  Only the iteration record is read after
+// the continuation returns, so the recursive path keeps nothing else.
+[[gnu::always_inline]] inline MatchOutcome runAlternative(MatchContext* ctx, Iteration& it) {
+    consumeRun(ctx, it);
+    if (it.run.node < 0) return static_cast<MatchOutcome>(it.run.remaining);
+    const MatchOutcome outcome = continueInPlace(ctx, it.run);
+    return leaveConsumedRun(ctx, it, outcome);
 }
 
 // Leaves the group: the options after it are those of its end node.  A
 // lazy group tries this before another iteration and needs its own options
 // back when leaving failed.
-MatchOutcome leaveGroup(const uint8_t* position, int32_t remaining, MatchContext* ctx, const GroupShape& shape,
-                        int32_t index, bool restoreOptions) {
+[[gnu::noinline]] MatchOutcome leaveGroup(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t end,
+                                          int32_t index, bool restoreOptions) {
     const uint32_t inside = ctx->options;
-    ctx->options = static_cast<uint32_t>(ctx->nodes[shape.end].extent);
-    const MatchOutcome outcome = continueAt(index, position, remaining, ctx);
+    ctx->options = optionsAfter(ctx->nodes[end]);
+    const RunEnd run{position, index, remaining};
+    const MatchOutcome outcome = continueInPlace(ctx, run);
     if (outcome != Matched && restoreOptions) ctx->options = inside;
     return outcome;
 }
-
-int32_t afterGroup(const GroupShape& shape) { return shape.end + 1 + (shape.repeated ? 1 : 0); }
-int32_t afterGreedyRepeat(const GroupShape& shape) { return shape.end + 1 + (shape.greedy ? 1 : 0); }
 
 // Runs the look-around that forms a condition as a sub-program ending
 // after its end node; whether it held.
@@ -68,48 +221,57 @@ bool conditionHolds(const uint8_t* position, int32_t remaining, MatchContext* ct
     return continueAt(condition, position, remaining, ctx) == Matched;
 }
 
-// Runs the alternatives from `first` on: each with the active flag set;
-// a failed one is uncounted when its end node had counted it.  Each starts
-// with slot 0's length as the loop found it: inside a look-behind body that
-// length is not the distance from the match start, and an atomic group
-// around the group measures what it consumed by it.
-MatchOutcome runAlternatives(const uint8_t* position, int32_t remaining, MatchContext* ctx,
-                             const GroupShape& shape, int32_t first, bool onlyFirst) {
-    GroupFrame& frame = ctx->groups[shape.group];
-    const int32_t lengthOnEntry = wholeMatch(ctx).length;
-    int32_t start = first;
+// After a failed alternative: the frame forgets it (uncounting an
+// iteration its end node had counted), and the next alternative, if any,
+// starts with its separator's options.  Each starts with slot 0's length
+// as the loop found it: inside a look-behind body that length is not the
+// distance from the match start, and an atomic group around the group
+// measures what it consumed by it.
+[[gnu::noipa]] bool nextAlternative(MatchContext* ctx, Iteration& it, bool onlyFirst) {
+    const int32_t g = ctx->nodes[it.end].value;
+    GroupFrame& frame = ctx->groups[g];
+    frame.active = 0;
+    const int32_t separator = onlyFirst ? -1 : nextAlternate(ctx, it.alternative, it.end, g);
+    if (separator >= 0) ctx->options = alternativeOptions(ctx->nodes[separator]);
+    if (frame.pending != 0) {
+        frame.pending = 0;
+        ++frame.minRemaining;
+        ++frame.maxRemaining;
+    }
+    wholeMatch(ctx).length = it.lengthOnEntry;
+    frame.iterationStartRemaining = it.remaining;
+    if (separator < 0) return false;
+    it.alternative = separator + 1;
+    return true;
+}
+
+// Runs the alternatives from it.alternative on, each with the active flag
+// set.
+[[gnu::always_inline]] inline MatchOutcome runAlternatives(MatchContext* ctx, Iteration& it, bool onlyFirst) {
+    it.lengthOnEntry = wholeMatch(ctx).length;
     for (;;) {
+        GroupFrame& frame = frameOf(ctx, it.end);
         frame.active = 1;
         frame.pending = 0;
-        const MatchOutcome outcome = continueAt(start, position, remaining, ctx);
+        const MatchOutcome outcome = runAlternative(ctx, it);
         if (outcome != NoMatch) return outcome;
-        frame.active = 0;
-        const int32_t separator = onlyFirst ? -1 : nextAlternate(ctx, start, shape.end, shape.group);
-        if (separator >= 0) ctx->options = static_cast<uint32_t>(ctx->nodes[separator].extent);
-        if (frame.pending != 0) {
-            frame.pending = 0;
-            ++frame.minRemaining;
-            ++frame.maxRemaining;
-        }
-        wholeMatch(ctx).length = lengthOnEntry;
-        frame.iterationStartRemaining = remaining;
-        if (separator < 0) return NoMatch;
-        start = separator + 1;
+        if (!nextAlternative(ctx, it, onlyFirst)) return NoMatch;
     }
 }
 
 // One iteration of a conditional: the condition picks the one branch
 // tried; a missing second branch is an empty one.
-MatchOutcome runConditional(const uint8_t* position, int32_t remaining, MatchContext* ctx,
-                            const GroupShape& shape) {
-    const int32_t condition = shape.open + 1;
+[[gnu::noinline]] MatchOutcome runConditional(const uint8_t* position, int32_t remaining, MatchContext* ctx,
+                                              int32_t open, int32_t end) {
+    const int32_t condition = open + 1;
     const RegexNode& node = ctx->nodes[condition];
     const bool byReference = node.kind == NodeBackRef;
     const bool byLookAround = isSubProgramKind(node.kind) && node.kind != NodeAtomic;
     if (!byReference && !byLookAround) return NoMatch;
     const int32_t conditionEnd = byReference ? condition : groupEndOf(ctx, condition);
-    if (conditionEnd < 0 || conditionEnd >= shape.end) return NoMatch;
+    if (conditionEnd < 0 || conditionEnd >= end) return NoMatch;
     const int32_t branches = conditionEnd + 1;
+    const int32_t g = ctx->nodes[open].value;
     auto decideAndRun = [&] {
         bool holds = false;
         if (byReference) {
@@ -118,21 +280,24 @@ MatchOutcome runConditional(const uint8_t* position, int32_t remaining, MatchCon
         } else {
             holds = conditionHolds(position, remaining, ctx, condition, conditionEnd);
         }
-        if (holds) return runAlternatives(position, remaining, ctx, shape, branches, true);
-        const int32_t separator = nextAlternate(ctx, branches, shape.end, shape.group);
-        if (separator < 0) return runAlternatives(position, remaining, ctx, shape, shape.end, true);
-        ctx->options = static_cast<uint32_t>(ctx->nodes[separator].extent);
-        return runAlternatives(position, remaining, ctx, shape, separator + 1, true);
+        Iteration it{position, remaining, end, branches, 0, 0, 0, {}};
+        if (!holds) {
+            const int32_t separator = nextAlternate(ctx, branches, end, g);
+            if (separator >= 0) ctx->options = alternativeOptions(ctx->nodes[separator]);
+            it.alternative = separator < 0 ? end : separator + 1;
+        }
+        return runAlternatives(ctx, it, true);
     };
     // Groups the condition set must not outlive a branch that failed.
     const SlotRange conditionSlots = byReference ? SlotRange{1, 0} : capturesInside(ctx, condition, conditionEnd);
     return restoreSlotsUnlessMatched(ctx, conditionSlots, decideAndRun);
 }
 
-MatchOutcome runIteration(const uint8_t* position, int32_t remaining, MatchContext* ctx,
-                          const GroupShape& shape) {
-    if (ctx->nodes[shape.open].kind == NodeConditional) return runConditional(position, remaining, ctx, shape);
-    return runAlternatives(position, remaining, ctx, shape, shape.open + 1, false);
+[[gnu::always_inline]] inline MatchOutcome runIteration(MatchContext* ctx, Iteration& it, int32_t open) {
+    if (ctx->nodes[open].kind == NodeConditional)
+        return runConditional(it.position, it.remaining, ctx, open, it.end);
+    it.alternative = open + 1;
+    return runAlternatives(ctx, it, false);
 }
 
 // The group's own start: fills its frame, runs the iterations and leaves
@@ -140,13 +305,13 @@ MatchOutcome runIteration(const uint8_t* position, int32_t remaining, MatchConte
 MatchOutcome startGroup(const uint8_t* position, int32_t remaining, MatchContext* ctx, const GroupShape& shape) {
     const RegexNode& node = ctx->nodes[shape.open];
     GroupFrame& frame = ctx->groups[shape.group];
-    CaptureSlot* slot = slotOf(ctx, shape);
+    CaptureSlot* slot = slotOf(ctx, shape.open);
     if (node.kind == NodeOptionGroup) ctx->options = static_cast<uint32_t>(node.extra);
 
     const int32_t minimum = shape.minimum;
     const int32_t maximum = shape.maximum;
     if (shape.repeated && minimum == 0 && maximum == 0)
-        return leaveGroup(position, remaining, ctx, shape, shape.end + 2, false);
+        return leaveGroup(position, remaining, ctx, shape.end, shape.end + 2, false);
     frame = GroupFrame{minimum, maximum, shape.open, remaining, 0, 0, 0, 0};
     CaptureSlot kept{};
     if (slot != nullptr) {
@@ -157,16 +322,17 @@ MatchOutcome startGroup(const uint8_t* position, int32_t remaining, MatchContext
 
     if (shape.lazy && minimum < 1) {
         if (slot != nullptr) *slot = kept;
-        if (leaveGroup(position, remaining, ctx, shape, shape.end + 2, true) == Matched) return Matched;
+        if (leaveGroup(position, remaining, ctx, shape.end, shape.end + 2, true) == Matched) return Matched;
     }
     if (maximum > 0) {
-        const MatchOutcome outcome = runIteration(position, remaining, ctx, shape);
+        Iteration it{position, remaining, shape.end, 0, 0, 0, 0, {}};
+        const MatchOutcome outcome = runIteration(ctx, it, shape.open);
         if (outcome != NoMatch) return outcome;
     }
     if (slot != nullptr) *slot = kept;
     if (minimum > 0 || shape.lazy) return NoMatch;
     if (ctx->nodes[shape.end].extra == -1) frame.maxRemaining = 1;
-    return leaveGroup(position, remaining, ctx, shape, afterGreedyRepeat(shape), false);
+    return leaveGroup(position, remaining, ctx, shape.end, afterGreedyRepeat(ctx, shape.end), false);
 }
 
 }  // namespace
@@ -198,14 +364,23 @@ bool iterationLiesInText(const GroupFrame& frame, const uint8_t* position, int32
     return length >= 0 && length <= position - ctx->subjectStart;
 }
 
-// Counts the iteration that ends at `position` and sets a capturing
-// group's slot to it; returns the group's length since its iteration
-// began.  An iteration started by the group's own loop is counted once;
-// one the end node meets again after backtracking extends the last.
-int32_t countIteration(GroupFrame& frame, const uint8_t* position, int32_t remaining, CaptureSlot* slot) {
-    const int32_t iteration = frame.iterationStartRemaining - remaining;
+// Counts the iteration that ends at it.position, when the end node at
+// it.end closes a group that runs, and sets a capturing group's slot to
+// it; it.accumulated becomes the group's length since its iteration began.
+// An iteration started by the group's own loop is counted once; one the
+// end node meets again after backtracking extends the last.
+[[gnu::noipa]] bool countIteration(MatchContext* ctx, Iteration& it) {
+    const int32_t g = ctx->nodes[it.end].value;
+    if (!isGroupNumber(g)) return false;
+    GroupFrame& frame = ctx->groups[g];
+    GroupShape shape{};
+    if (frame.openIndex < 0 || frame.openIndex >= it.end || !shapeOf(ctx, frame.openIndex, &shape) ||
+        shape.end != it.end)
+        return false;
+    if (!iterationLiesInText(frame, it.position, it.remaining, ctx)) return false;
+    const int32_t iteration = frame.iterationStartRemaining - it.remaining;
     int32_t accumulated = frame.lastIterationLength + iteration;
-    frame.iterationStartRemaining = remaining;
+    frame.iterationStartRemaining = it.remaining;
     if (frame.active != 0) {
         frame.active = 0;
         --frame.minRemaining;
@@ -213,70 +388,98 @@ int32_t countIteration(GroupFrame& frame, const uint8_t* position, int32_t remai
         accumulated = iteration;
     }
     frame.lastIterationLength = accumulated;
-    if (slot != nullptr) *slot = CaptureSlot{position - accumulated, accumulated, 0};
-    return accumulated;
+    CaptureSlot* slot = slotOf(ctx, frame.openIndex);
+    if (slot != nullptr) *slot = CaptureSlot{it.position - accumulated, accumulated, 0};
+    it.accumulated = accumulated;
+    return true;
+}
+
+// Whether the group is left without another iteration: this one was
+// empty, or a greedy group has used its maximum.
+bool endsRepetition(MatchContext* ctx, const Iteration& it) {
+    return it.accumulated == 0 || (frameOf(ctx, it.end).maxRemaining < 1 && !isLazyGroup(ctx, it.end));
+}
+
+// No further iteration matched: the slot returns to the iteration just
+// counted, and a greedy group that has enough leaves.
+[[gnu::noipa]] MatchOutcome leaveAfterLastIteration(MatchContext* ctx, const Iteration& it) {
+    GroupFrame& frame = frameOf(ctx, it.end);
+    CaptureSlot* slot = slotOf(ctx, frame.openIndex);
+    if (slot != nullptr) *slot = CaptureSlot{it.position - it.accumulated, it.accumulated, 0};
+    if (frame.minRemaining > 0 || isLazyGroup(ctx, it.end)) return NoMatch;
+    if (ctx->nodes[it.end].extra == -1) frame.maxRemaining = 1;
+    return leaveGroup(it.position, it.remaining, ctx, it.end, afterGroup(ctx, it.end), false) == Matched ? Matched
+                                                                                                      : NoMatch;
+}
+
+// Every iteration starts with the options written before the group: an
+// option an earlier iteration set inside it applies only to what follows
+// it in the pattern.  The end node holds the options in force at the
+// group's "(".  A lazy group first tries to leave.  Matched, NoMatch, or
+// Exhausted when leaving first ran out.
+[[gnu::noipa]] MatchOutcome prepareIteration(MatchContext* ctx, const Iteration& it) {
+    const GroupFrame& frame = frameOf(ctx, it.end);
+    const RegexNode& open = ctx->nodes[frame.openIndex];
+    ctx->options = open.kind == NodeOptionGroup ? optionsInside(open) : optionsAfter(ctx->nodes[it.end]);
+    if (frame.minRemaining <= 0 && isLazyGroup(ctx, it.end) &&
+        leaveGroup(it.position, it.remaining, ctx, it.end, it.end + 2, true) == Matched)
+        return Matched;
+    return frame.maxRemaining <= 0 ? Exhausted : NoMatch;
 }
 
 // After a counted iteration: a lazy group first tries to leave, then the
 // group runs one more iteration, and a greedy one leaves once no further
 // iteration matched.  Matched or NoMatch.
-MatchOutcome iterateOrLeave(const uint8_t* position, int32_t remaining, MatchContext* ctx, const GroupShape& shape,
-                            CaptureSlot* slot) {
-    GroupFrame& frame = ctx->groups[shape.group];
-    const RegexNode& open = ctx->nodes[shape.open];
-    // Every iteration starts with the options written before the group:
-    // an option an earlier iteration set inside it applies only to what
-    // follows it in the pattern.  The end node holds the options in force
-    // at the group's "(".
-    const int32_t optionsAtStart = open.kind == NodeOptionGroup ? open.extra : ctx->nodes[shape.end].extent;
-    ctx->options = static_cast<uint32_t>(optionsAtStart);
-    CaptureSlot kept{};
-    if (slot != nullptr) kept = *slot;
-    if (frame.minRemaining <= 0 && shape.lazy) {
-        if (leaveGroup(position, remaining, ctx, shape, shape.end + 2, true) == Matched) return Matched;
-    }
-    if (frame.maxRemaining <= 0) return NoMatch;
-    const MatchOutcome outcome = runIteration(position, remaining, ctx, shape);
+[[gnu::always_inline]] inline MatchOutcome iterateOrLeave(MatchContext* ctx, Iteration& it) {
+    const MatchOutcome prepared = prepareIteration(ctx, it);
+    if (prepared == Matched) return Matched;
+    if (prepared == Exhausted) return NoMatch;  // no iteration left to run
+    const MatchOutcome outcome = runIteration(ctx, it, frameOf(ctx, it.end).openIndex);
     if (outcome != NoMatch) return outcome == Matched ? Matched : NoMatch;
-    if (slot != nullptr) *slot = kept;
-    if (frame.minRemaining > 0 || shape.lazy) return NoMatch;
-    if (ctx->nodes[shape.end].extra == -1) frame.maxRemaining = 1;
-    return leaveGroup(position, remaining, ctx, shape, afterGroup(shape), false) == Matched ? Matched : NoMatch;
+    return leaveAfterLastIteration(ctx, it);
+}
+
+// Failed: the loop that started this iteration uncounts it.
+[[gnu::noipa]] void failIteration(MatchContext* ctx, const Iteration& it) {
+    GroupFrame& frame = frameOf(ctx, it.end);
+    frame.lastIterationLength = it.accumulated;
+    frame.pending = 1;
+    ctx->options = it.optionsOnEntry;
 }
 
 }  // namespace
 
 MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
+    Iteration it{position, remaining, ctx->nodeIndex, 0, 0, 0, ctx->options, {}};
     if (stepRefused(ctx)) return Exhausted;
-    const int32_t budgetOnEntry = ctx->recursionBudget;
     BudgetUnits unit(ctx);
-    const int32_t end = ctx->nodeIndex;
-    const int32_t g = ctx->nodes[end].value;
-    if (!isGroupNumber(g)) return NoMatch;
-    GroupFrame& frame = ctx->groups[g];
-    GroupShape shape{};
-    if (frame.openIndex < 0 || frame.openIndex >= end || !shapeOf(ctx, frame.openIndex, &shape) || shape.end != end)
-        return NoMatch;
-    if (!iterationLiesInText(frame, position, remaining, ctx)) return NoMatch;
-    const uint32_t optionsOnEntry = ctx->options;
-    const int32_t accumulated = countIteration(frame, position, remaining, slotOf(ctx, shape));
-
+    if (!countIteration(ctx, it)) return NoMatch;
     MatchOutcome outcome = NoMatch;
-    if (accumulated == 0 || (frame.maxRemaining < 1 && !shape.lazy)) {
-        outcome = leaveGroup(position, remaining, ctx, shape, afterGroup(shape), false);
-    } else if (budgetOnEntry == 0) {
+    if (endsRepetition(ctx, it)) {
+        outcome = leaveGroup(it.position, it.remaining, ctx, it.end, afterGroup(ctx, it.end), false);
+    } else if (ctx->recursionBudget + kUnitsPerHandlerStep == 0) {
         // No budget for another iteration: the search has run out of budget.
         endSearch(ctx);
     } else {
         BudgetUnits loopUnit(ctx, kUnitsPerGroupIteration);
-        outcome = iterateOrLeave(position, remaining, ctx, shape, slotOf(ctx, shape));
+        outcome = iterateOrLeave(ctx, it);
     }
     if (outcome == Matched) return Matched;
-    // Failed: the loop that started this iteration uncounts it.
-    frame.lastIterationLength = accumulated;
-    frame.pending = 1;
-    ctx->options = optionsOnEntry;
+    failIteration(ctx, it);
     return NoMatch;
+}
+
+// A NodeAlternate of group g closes the group's running alternative.
+MatchOutcome matchGroupSeparator(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
+    const int32_t g = ctx->nodes[ctx->nodeIndex].value;
+    if (!isGroupNumber(g)) return NoMatch;
+    const int32_t open = ctx->groups[g].openIndex;
+    if (open < 0 || open >= ctx->nodeIndex || ctx->nodes[open].value != g) return NoMatch;
+    if (!isGroupOpenKind(ctx->nodes[open].kind)) return NoMatch;
+    const int32_t end = groupEndOf(ctx, open);
+    if (end <= ctx->nodeIndex) return NoMatch;  // a separator lies inside its group
+    ctx->nodeIndex = end;
+    return matchGroupEnd(position, remaining, ctx);
 }
 
 MatchOutcome matchBackRef(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
