@@ -59,14 +59,17 @@ int32_t afterGreedyRepeat(const MatchContext* ctx, int32_t end) {
 
 GroupFrame& frameOf(MatchContext* ctx, int32_t end) { return ctx->groups[ctx->nodes[end].value]; }
 
-// Where the run of atoms at the start of an alternative ended: the node
-// its continuation starts at, with the position and remaining length
-// there; or, when node is negative, the run failed and `remaining` holds
-// the outcome its levels returned.
+// Where the run of atoms at the start of an alternative ended: the
+// continuation's position and remaining length, and in `next` the node
+// matchNodes continues at, or what runs there instead.
+inline constexpr int32_t kRunEnded = -1;       // the run failed; `remaining` holds its outcome
+inline constexpr int32_t kRunAtGroupEnd = -2;  // a group's end, its level entered
+inline constexpr int32_t kRunAtSeparator = -3; // a group's separator, its level entered
+
 struct RunEnd {
     const uint8_t* position;
-    int32_t node;
     int32_t remaining;
+    int32_t next;
 };
 
 // What one iteration of a group keeps while its alternatives run.  It
@@ -81,7 +84,6 @@ struct Iteration {
     int32_t lengthOnEntry;  // slot 0's length when the alternatives began
     int32_t accumulated;    // a group end: the length it counted
     uint32_t optionsOnEntry;
-    RunEnd run;             // where the atoms consumed in place ended
 };
 
 // --- An alternative's first atoms, consumed in the iteration's frame ---------
@@ -136,68 +138,91 @@ bool consumedInPlace(const MatchContext* ctx, int32_t i) {
     return leaveConsumedLevels(ctx, first, consumedEnd, NoMatch, lengthBefore);
 }
 
-// The levels of the whole run of atoms at it.alternative return.  Which
-// atoms were consumed in place follows from the program alone, so the
-// frame that consumed them need not keep where the run ended.
-[[gnu::noipa]] MatchOutcome leaveConsumedRun(MatchContext* ctx, const Iteration& it, MatchOutcome outcome) {
+// Whether node i, where a run of atoms ended, closes a group (its end or
+// one of its separators), whose step then runs from the frame that ran
+// the atoms.
+bool closesGroupInPlace(const MatchContext* ctx, int32_t i, int32_t remaining) {
+    if (i >= ctx->endIndex || remaining < 0) return false;
+    const RegexNode& node = ctx->nodes[i];
+    return node.value > 0 && (node.kind == NodeGroupEnd || node.kind == NodeAlternate);
+}
+
+// The levels of the run of atoms at it.alternative, and of the group end
+// or separator behind it when that ran in place, return.  Which levels
+// those were follows from the program alone (a run is only ever cut short
+// by a failure that unwinds it at once), so the frame that ran them need
+// not keep where the run ended.
+[[gnu::noipa]] MatchOutcome leaveRun(MatchContext* ctx, const Iteration& it, MatchOutcome outcome) {
     int32_t consumedEnd = it.alternative;
     while (consumedInPlace(ctx, consumedEnd)) ++consumedEnd;
+    if (closesGroupInPlace(ctx, consumedEnd, it.remaining)) leaveNodeLevel(ctx, false);
     if (consumedEnd == it.alternative) return outcome;
     return leaveConsumedLevels(ctx, it.alternative, consumedEnd, outcome, it.lengthOnEntry);
 }
 
-// Enters a level of matchNodes for every atom of the run and consumes it;
-// it.run tells where the run ended.
-[[gnu::noipa]] void consumeRun(MatchContext* ctx, Iteration& it) {
+// Starts the alternative: marks the group's frame active, enters a level
+// of matchNodes for every atom of the run and consumes it, then, when the
+// node behind the run closes a group, that node's level.  Returns where
+// the continuation starts and what it is; a run that failed has returned
+// its levels already.
+[[gnu::noipa]] RunEnd startAlternative(MatchContext* ctx, const Iteration& it) {
+    GroupFrame& frame = frameOf(ctx, it.end);
+    frame.active = 1;
+    frame.pending = 0;
     const uint8_t* position = it.position;
     int32_t remaining = it.remaining;
     int32_t i = it.alternative;
     for (; consumedInPlace(ctx, i); ++i) {
         ctx->nodeIndex = i;
         const MatchOutcome refused = enterNodeLevel(ctx);
-        if (refused != Matched) {
-            it.run = {nullptr, -1, leaveConsumedLevels(ctx, it.alternative, i, refused, it.lengthOnEntry)};
-            return;
-        }
+        if (refused != Matched)
+            return {nullptr, leaveConsumedLevels(ctx, it.alternative, i, refused, it.lengthOnEntry), kRunEnded};
         const int32_t n = remaining <= 0 ? kNoElement : singleElement(ctx->nodes[i], position, remaining, ctx);
-        if (n < 0) {
-            it.run = {nullptr, -1, failConsumedLevels(ctx, it.alternative, i, it.lengthOnEntry)};
-            return;
-        }
+        if (n < 0) return {nullptr, failConsumedLevels(ctx, it.alternative, i, it.lengthOnEntry), kRunEnded};
         wholeMatch(ctx).length += n;
         position += n;
         remaining -= n;
     }
-    it.run = {position, i, remaining};
-}
-
-// The level of the node the run ended at, which is not consumed in
-// place: the end or a separator of a group runs its step from this frame,
-// anything else a level of matchNodes.  Read from the record after the
-// level's entry, the run's end is not held across it.
-[[gnu::always_inline]] inline MatchOutcome continueInPlace(MatchContext* ctx, const RunEnd& run) {
-    const RegexNode& node = ctx->nodes[run.node];
-    const bool closesGroup = run.node < ctx->endIndex && node.value > 0 &&
-                             (node.kind == NodeGroupEnd || node.kind == NodeAlternate) && run.remaining >= 0;
-    if (!closesGroup) return continueAt(run.node, run.position, run.remaining, ctx);
-    ctx->nodeIndex = run.node;
+    if (!closesGroupInPlace(ctx, i, remaining)) return {position, remaining, i};
+    ctx->nodeIndex = i;
     const MatchOutcome refused = enterNodeLevel(ctx);
-    if (refused != Matched) return refused;
-    const uint32_t kind = ctx->nodes[run.node].kind;
-    const MatchOutcome outcome = kind == NodeGroupEnd ? matchGroupEnd(run.position, run.remaining, ctx)
-                                                      : matchGroupSeparator(run.position, run.remaining, ctx);
-    leaveNodeLevel(ctx, false);
-    return outcome;
+    if (refused != Matched)
+        return {nullptr, leaveConsumedLevels(ctx, it.alternative, i, refused, it.lengthOnEntry), kRunEnded};
+    return {position, remaining, ctx->nodes[i].kind == NodeGroupEnd ? kRunAtGroupEnd : kRunAtSeparator};
 }
 
 // The alternative at it.alternative, as continueAt would run it, with slot
 // 0's length at it.lengthOnEntry.  Only the iteration record is read after
 // the continuation returns, so the recursive path keeps nothing else.
-[[gnu::always_inline]] inline MatchOutcome runAlternative(MatchContext* ctx, Iteration& it) {
-    consumeRun(ctx, it);
-    if (it.run.node < 0) return static_cast<MatchOutcome>(it.run.remaining);
-    const MatchOutcome outcome = continueInPlace(ctx, it.run);
-    return leaveConsumedRun(ctx, it, outcome);
+[[gnu::always_inline]] inline MatchOutcome runAlternative(MatchContext* ctx, const Iteration& it) {
+    const RunEnd run = startAlternative(ctx, it);
+    MatchOutcome outcome;
+    switch (run.next) {
+        case kRunEnded:
+            return static_cast<MatchOutcome>(run.remaining);
+        case kRunAtGroupEnd:
+            outcome = matchGroupEnd(run.position, run.remaining, ctx);
+            break;
+        case kRunAtSeparator:
+            outcome = matchGroupSeparator(run.position, run.remaining, ctx);
+            break;
+        default:
+            outcome = continueAt(run.next, run.position, run.remaining, ctx);
+            break;
+    }
+    return leaveRun(ctx, it, outcome);
+}
+
+// Leaves to `index` from a step with no atoms of its own in flight.
+MatchOutcome continueInPlace(MatchContext* ctx, int32_t index, const uint8_t* position, int32_t remaining) {
+    if (!closesGroupInPlace(ctx, index, remaining)) return continueAt(index, position, remaining, ctx);
+    ctx->nodeIndex = index;
+    const MatchOutcome refused = enterNodeLevel(ctx);
+    if (refused != Matched) return refused;
+    const MatchOutcome outcome = ctx->nodes[index].kind == NodeGroupEnd ? matchGroupEnd(position, remaining, ctx)
+                                                                        : matchGroupSeparator(position, remaining, ctx);
+    leaveNodeLevel(ctx, false);
+    return outcome;
 }
 
 // Leaves the group: the options after it are those of its end node.  A
@@ -207,8 +232,7 @@ bool consumedInPlace(const MatchContext* ctx, int32_t i) {
                                           int32_t index, bool restoreOptions) {
     const uint32_t inside = ctx->options;
     ctx->options = optionsAfter(ctx->nodes[end]);
-    const RunEnd run{position, index, remaining};
-    const MatchOutcome outcome = continueInPlace(ctx, run);
+    const MatchOutcome outcome = continueInPlace(ctx, index, position, remaining);
     if (outcome != Matched && restoreOptions) ctx->options = inside;
     return outcome;
 }
@@ -245,14 +269,10 @@ bool conditionHolds(const uint8_t* position, int32_t remaining, MatchContext* ct
     return true;
 }
 
-// Runs the alternatives from it.alternative on, each with the active flag
-// set.
+// Runs the alternatives from it.alternative on.
 [[gnu::always_inline]] inline MatchOutcome runAlternatives(MatchContext* ctx, Iteration& it, bool onlyFirst) {
     it.lengthOnEntry = wholeMatch(ctx).length;
     for (;;) {
-        GroupFrame& frame = frameOf(ctx, it.end);
-        frame.active = 1;
-        frame.pending = 0;
         const MatchOutcome outcome = runAlternative(ctx, it);
         if (outcome != NoMatch) return outcome;
         if (!nextAlternative(ctx, it, onlyFirst)) return NoMatch;
@@ -280,7 +300,7 @@ bool conditionHolds(const uint8_t* position, int32_t remaining, MatchContext* ct
         } else {
             holds = conditionHolds(position, remaining, ctx, condition, conditionEnd);
         }
-        Iteration it{position, remaining, end, branches, 0, 0, 0, {}};
+        Iteration it{position, remaining, end, branches, 0, 0, 0};
         if (!holds) {
             const int32_t separator = nextAlternate(ctx, branches, end, g);
             if (separator >= 0) ctx->options = alternativeOptions(ctx->nodes[separator]);
@@ -325,7 +345,7 @@ MatchOutcome startGroup(const uint8_t* position, int32_t remaining, MatchContext
         if (leaveGroup(position, remaining, ctx, shape.end, shape.end + 2, true) == Matched) return Matched;
     }
     if (maximum > 0) {
-        Iteration it{position, remaining, shape.end, 0, 0, 0, 0, {}};
+        Iteration it{position, remaining, shape.end, 0, 0, 0, 0};
         const MatchOutcome outcome = runIteration(ctx, it, shape.open);
         if (outcome != NoMatch) return outcome;
     }
@@ -450,7 +470,7 @@ bool endsRepetition(MatchContext* ctx, const Iteration& it) {
 }  // namespace
 
 MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
-    Iteration it{position, remaining, ctx->nodeIndex, 0, 0, 0, ctx->options, {}};
+    Iteration it{position, remaining, ctx->nodeIndex, 0, 0, 0, ctx->options};
     if (stepRefused(ctx)) return Exhausted;
     BudgetUnits unit(ctx);
     if (!countIteration(ctx, it)) return NoMatch;
