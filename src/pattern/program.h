@@ -87,6 +87,8 @@ enum class NodeField : uint8_t {
     RangeCount,                // NodeRangeList: the ranges `data` points at
     Ranges,                    // NodeRangeList: CodeRange[RangeCount]
     ListMarker,                // NodeRangeList: 1, read by nothing
+    LinkedNode,                // group nodes: 1 + index of the group's other end (opening node <-> NodeGroupEnd),
+                               // an integer in the pointer field; 0 where the compiler made no link
 };
 
 // The kind codes, from the table: the first row is kFirstNodeKind.
@@ -234,6 +236,16 @@ inline int32_t groupBodyLength(const RegexNode& open) { return open.extent; }
 // Index of the NodeGroupEnd of the group opened at `open`.
 inline int32_t groupEndIndex(const RegexNode& node, int32_t open) { return open + node.extent + 1; }
 inline int32_t lookBehindCharacters(const RegexNode& lookBehind) { return lookBehind.extra; }
+// The other end of a group as the compiler linked it (the NodeGroupEnd of
+// an opening node, the opening node of a NodeGroupEnd), or -1 when unlinked.
+// An index, not an address, so it holds wherever the object lies.
+inline int32_t linkedNodeIndex(const RegexNode& node) {
+    const auto stored = reinterpret_cast<uintptr_t>(node.data);
+    return stored - 1 < uintptr_t{INT32_MAX} ? static_cast<int32_t>(stored - 1) : -1;
+}
+inline void linkNode(RegexNode& node, int32_t otherEnd) {
+    node.data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(otherEnd) + 1);
+}
 inline uint32_t optionsInside(const RegexNode& optionGroup) { return static_cast<uint32_t>(optionGroup.extra); }
 
 // NodeClass headers.

@@ -149,7 +149,8 @@ void appendField(std::string& out, const RegexNode& n, NodeField field, int32_t 
         case NodeField::Unused:
         case NodeField::ByteCount:  // shown with the bytes
         case NodeField::Ranges:
-        case NodeField::ListMarker: return;
+        case NodeField::ListMarker:
+        case NodeField::LinkedNode: return;  // follows from the group's extent
     }
 }
 

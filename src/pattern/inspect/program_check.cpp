@@ -100,6 +100,9 @@ private:
         if (nodes_[close].kind != NodeGroupEnd || nodes_[close].value != n.value)
             return fail(close, "group end does not carry the opening value");
         checkUnusedFields(close, false);
+        const bool linked = linkedNodeIndex(n) == close && linkedNodeIndex(nodes_[close]) == i;
+        const bool unlinked = n.data == nullptr && nodes_[close].data == nullptr;
+        if (!linked && !unlinked) return fail(i, "group ends not linked to each other");
         walkSequence(i + 1, close, n.value);
     }
 

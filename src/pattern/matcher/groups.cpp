@@ -384,6 +384,17 @@ bool iterationLiesInText(const GroupFrame& frame, const uint8_t* position, int32
     return length >= 0 && length <= position - ctx->subjectStart;
 }
 
+// Whether the end node at `end` closes the group whose frame it reads:
+// the frame's opening node, started by this search, ends there.  The
+// compiler's link says so at once.
+bool isRunningGroupEnd(const MatchContext* ctx, const GroupFrame& frame, int32_t end) {
+    if (frame.openIndex < 0 || frame.openIndex >= end) return false;
+    const int32_t linked = linkedNodeIndex(ctx->nodes[end]);
+    if (linked >= 0) return linked == frame.openIndex;
+    GroupShape shape{};
+    return shapeOf(ctx, frame.openIndex, &shape) && shape.end == end;
+}
+
 // Counts the iteration that ends at it.position, when the end node at
 // it.end closes a group that runs, and sets a capturing group's slot to
 // it; it.accumulated becomes the group's length since its iteration began.
@@ -393,10 +404,7 @@ bool iterationLiesInText(const GroupFrame& frame, const uint8_t* position, int32
     const int32_t g = ctx->nodes[it.end].value;
     if (!isGroupNumber(g)) return false;
     GroupFrame& frame = ctx->groups[g];
-    GroupShape shape{};
-    if (frame.openIndex < 0 || frame.openIndex >= it.end || !shapeOf(ctx, frame.openIndex, &shape) ||
-        shape.end != it.end)
-        return false;
+    if (!isRunningGroupEnd(ctx, frame, it.end)) return false;
     if (!iterationLiesInText(frame, it.position, it.remaining, ctx)) return false;
     const int32_t iteration = frame.iterationStartRemaining - it.remaining;
     int32_t accumulated = frame.lastIterationLength + iteration;

@@ -160,8 +160,12 @@ inline bool isCaptureSlot(int32_t slot) { return slot >= 1 && slot < kMaxGroups;
 
 // Index of the end node of the group opened at `open`, or -1 when the
 // program does not hold a matching end node inside the running program.
+// A compiled program links the group's ends, so only the running
+// program's end needs checking.
 inline int32_t groupEndOf(const MatchContext* ctx, int32_t open) {
     const RegexNode& node = ctx->nodes[open];
+    const int32_t linked = linkedNodeIndex(node);
+    if (linked > open) return linked < ctx->endIndex ? linked : -1;
     if (node.extent < 0 || node.extent >= ctx->endIndex - open - 1) return -1;
     const int32_t end = open + node.extent + 1;
     const RegexNode& endNode = ctx->nodes[end];
