@@ -87,6 +87,8 @@ enum class NodeField : uint8_t {
     RangeCount,                // NodeRangeList: the ranges `data` points at
     Ranges,                    // NodeRangeList: CodeRange[RangeCount]
     ListMarker,                // NodeRangeList: 1, read by nothing
+    NextAlternative,           // NodeAlternate in a group: index of the group's next separator, or of its
+                               // NodeGroupEnd after the last alternative; 0 at the top level or unlinked
     LinkedNode,                // group nodes: 1 + index of the group's other end (opening node <-> NodeGroupEnd),
                                // an integer in the pointer field; 0 where the compiler made no link
 };
@@ -258,6 +260,12 @@ inline int32_t captureSlot(const RegexNode& node) { return node.kind == NodeBack
 // leaves after its group, or a NodeSetOptions sets.
 inline uint32_t alternativeOptions(const RegexNode& separator) { return static_cast<uint32_t>(separator.extent); }
 inline uint32_t optionsAfter(const RegexNode& groupEnd) { return static_cast<uint32_t>(groupEnd.extent); }
+
+// Where the alternative after this separator of a group ends, as the
+// compiler linked it, or -1.
+inline int32_t nextAlternativeBoundary(const RegexNode& separator) {
+    return separator.extra > 0 ? separator.extra : -1;
+}
 
 inline bool isTopLevelSeparator(const RegexNode& node) { return node.kind == NodeAlternate && node.value == 0; }
 // A separator between alternatives of the group whose opening value is `value`.

@@ -343,8 +343,9 @@ TEST(AttemptLoop, TheFirstSeparatorIndexOnlySkipsAlternativesBeforeIt) {
     EXPECT_EQ(runAttempt(program, "ay", {olk::kStartEverywhere, 2}).slots, (std::vector<Slot>{{1, 1}}));
 }
 
-// The compiler links the two ends of every group; a program without the
-// links (as a hand-built one is) derives them and must run exactly alike:
+// The compiler links the two ends of every group and chains its
+// separators; a program without the links (as a hand-built one is)
+// derives them and must run exactly alike:
 // same outcome, slots, steps, budget and depth guard.
 TEST(GroupLinks, ALinkedProgramRunsAsTheSameProgramUnlinked) {
     struct Case {
@@ -362,6 +363,8 @@ TEST(GroupLinks, ALinkedProgramRunsAsTheSameProgramUnlinked) {
         {"((?:x|y)z?){2,3}", "xzyxz"},
         {"(?:ab|a)*$", std::string(1000, 'a')},
         {"^(?:(x)|y)*$", std::string(700, 'y')},
+        {"(?:a|b(?:c|d|e)|f)*g", "abebdfbcg"},
+        {"(?:(?=a|b)|c|(?:d|e))+f", "cdef"},
     };
     for (const Case& c : cases) {
         MatcherProgram linked(c.pattern);
@@ -369,6 +372,10 @@ TEST(GroupLinks, ALinkedProgramRunsAsTheSameProgramUnlinked) {
         olk::RegexNode* nodes = unlinked.state()->nodes();
         int32_t links = 0;
         for (int32_t i = 0; i < unlinked.state()->header.nodeCount; ++i) {
+            if (nodes[i].kind == olk::NodeAlternate && nodes[i].extra != 0) {
+                nodes[i].extra = 0;
+                ++links;
+            }
             if (nodes[i].data == nullptr || nodes[i].kind == olk::NodeString || nodes[i].kind == olk::NodeRangeList)
                 continue;
             nodes[i].data = nullptr;

@@ -150,7 +150,8 @@ void appendField(std::string& out, const RegexNode& n, NodeField field, int32_t 
         case NodeField::ByteCount:  // shown with the bytes
         case NodeField::Ranges:
         case NodeField::ListMarker:
-        case NodeField::LinkedNode: return;  // follows from the group's extent
+        case NodeField::NextAlternative:
+        case NodeField::LinkedNode: return;  // follow from the group's extent and separators
     }
 }
 

@@ -160,6 +160,14 @@ bool closesGroupInPlace(const MatchContext* ctx, int32_t i, int32_t remaining) {
     return leaveConsumedLevels(ctx, it.alternative, consumedEnd, outcome, it.lengthOnEntry);
 }
 
+// A literal byte, the commonest atom, is tested here; the other kinds by
+// the interpreter's own element test.
+int32_t elementAt(const MatchContext* ctx, const RegexNode& node, const uint8_t* position, int32_t remaining) {
+    if (node.kind == NodeChar)
+        return CharElement{node.value, (ctx->options & kOptIgnoreCase) != 0}(position, remaining);
+    return elementLength(node, position, remaining, ctx);
+}
+
 // Starts the alternative: marks the group's frame active, enters a level
 // of matchNodes for every atom of the run and consumes it, then, when the
 // node behind the run closes a group, that node's level.  Returns where
@@ -177,7 +185,7 @@ bool closesGroupInPlace(const MatchContext* ctx, int32_t i, int32_t remaining) {
         const MatchOutcome refused = enterNodeLevel(ctx);
         if (refused != Matched)
             return {nullptr, leaveConsumedLevels(ctx, it.alternative, i, refused, it.lengthOnEntry), kRunEnded};
-        const int32_t n = remaining <= 0 ? kNoElement : singleElement(ctx->nodes[i], position, remaining, ctx);
+        const int32_t n = remaining <= 0 ? kNoElement : elementAt(ctx, ctx->nodes[i], position, remaining);
         if (n < 0) return {nullptr, failConsumedLevels(ctx, it.alternative, i, it.lengthOnEntry), kRunEnded};
         wholeMatch(ctx).length += n;
         position += n;
@@ -245,6 +253,19 @@ bool conditionHolds(const uint8_t* position, int32_t remaining, MatchContext* ct
     return continueAt(condition, position, remaining, ctx) == Matched;
 }
 
+// The separator that ends the running alternative, or -1 after the last.
+// An alternative after a separator the compiler chained ends where the
+// chain says; the first, or any in an unchained program, is scanned for.
+int32_t separatorAfter(const MatchContext* ctx, const Iteration& it, int32_t g) {
+    const RegexNode& before = ctx->nodes[it.alternative - 1];
+    const int32_t boundary = separatesAlternativesOf(before, g) ? nextAlternativeBoundary(before) : -1;
+    if (boundary >= it.alternative && boundary <= it.end) {
+        if (boundary == it.end) return -1;
+        if (separatesAlternativesOf(ctx->nodes[boundary], g)) return boundary;
+    }
+    return nextAlternate(ctx, it.alternative, it.end, g);
+}
+
 // After a failed alternative: the frame forgets it (uncounting an
 // iteration its end node had counted), and the next alternative, if any,
 // starts with its separator's options.  Each starts with slot 0's length
@@ -255,7 +276,7 @@ bool conditionHolds(const uint8_t* position, int32_t remaining, MatchContext* ct
     const int32_t g = ctx->nodes[it.end].value;
     GroupFrame& frame = ctx->groups[g];
     frame.active = 0;
-    const int32_t separator = onlyFirst ? -1 : nextAlternate(ctx, it.alternative, it.end, g);
+    const int32_t separator = onlyFirst ? -1 : separatorAfter(ctx, it, g);
     if (separator >= 0) ctx->options = alternativeOptions(ctx->nodes[separator]);
     if (frame.pending != 0) {
         frame.pending = 0;

@@ -22,9 +22,8 @@ MatchOutcome programEnded(const uint8_t* position, MatchContext* ctx) {
     return ctx->requireNonEmpty == 1 && wholeMatch(ctx).length == 0 ? NoMatch : Matched;
 }
 
-}  // namespace
-
-int32_t singleElement(const RegexNode& node, const uint8_t* p, int32_t remaining, const MatchContext* ctx) {
+// Bytes the element at the position takes for a consuming node, or kNoElement.
+[[gnu::always_inline]] inline int32_t singleElement(const RegexNode& node, const uint8_t* p, int32_t remaining, const MatchContext* ctx) {
     switch (node.kind) {
         case NodeChar:
             return CharElement{node.value, ignoresCase(ctx)}(p, remaining);
@@ -50,8 +49,6 @@ int32_t singleElement(const RegexNode& node, const uint8_t* p, int32_t remaining
             return kNoElement;
     }
 }
-
-namespace {
 
 MatchOutcome consumeOne(const uint8_t* position, int32_t remaining, MatchContext* ctx, bool* keepGuardUnit) {
     const int32_t index = ctx->nodeIndex;
@@ -200,6 +197,10 @@ MatchOutcome dispatch(const uint8_t* position, int32_t remaining, MatchContext* 
 }
 
 }  // namespace
+
+int32_t elementLength(const RegexNode& node, const uint8_t* p, int32_t remaining, const MatchContext* ctx) {
+    return singleElement(node, p, remaining, ctx);
+}
 
 [[gnu::noinline, gnu::cold]] void refuseStepPastTheBound(MatchContext* ctx) {
     endSearch(ctx);

@@ -54,7 +54,7 @@ MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, MatchCo
 
 // Bytes the element of a consuming node without a repeat takes at p, or
 // kNoElement (NodeBackRef has a step of its own).
-int32_t singleElement(const RegexNode& node, const uint8_t* p, int32_t remaining, const MatchContext* ctx);
+int32_t elementLength(const RegexNode& node, const uint8_t* p, int32_t remaining, const MatchContext* ctx);
 
 // The shorthand and any-byte steps treat an exhausted continuation as a
 // failed one; the other consuming kinds pass it on.
