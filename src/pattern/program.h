@@ -185,6 +185,19 @@ static_assert(node_rows::agree(isLookAroundKind, [](const NodeKindInfo& k) { ret
 static_assert(node_rows::agree(isLookBehindKind, [](const NodeKindInfo& k) { return (k.traits & Behind) != 0; }));
 static_assert(node_rows::agree(isSubProgramKind, [](const NodeKindInfo& k) { return k.role == NodeRole::SubProgram; }));
 
+// A kind whose role is Consuming, tested as one bit of a mask made from
+// the table, for the matcher's hot paths.
+inline constexpr uint32_t kConsumingRows = [] {
+    uint32_t rows = 0;
+    for (int k = 0; k < kNodeKindCount; ++k)
+        if (kNodeKinds[k].role == NodeRole::Consuming) rows |= 1u << k;
+    return rows;
+}();
+static_assert(kNodeKindCount <= 32, "one bit per kind");
+inline constexpr bool isConsumingKind(uint32_t kind) {
+    return isNodeKind(kind) && ((kConsumingRows >> (kind - kFirstNodeKind)) & 1u) != 0;
+}
+
 // Groups whose frame lives in the group table (value g).
 inline constexpr bool usesGroupTable(uint32_t kind) { return hasRole(kind, NodeRole::Group); }
 

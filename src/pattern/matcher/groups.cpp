@@ -97,23 +97,12 @@ struct Iteration {
 // node indexes, so the only difference is the stack they take.
 
 // Whether node i is an atom consumed in place: a consuming node without a
-// repeat, inside the running program.
+// repeat, inside the running program (a back-reference has a step of its
+// own).
 bool consumedInPlace(const MatchContext* ctx, int32_t i) {
     if (i >= ctx->endIndex) return false;
-    switch (ctx->nodes[i].kind) {
-        case NodeChar:
-        case NodeString:
-        case NodeShorthand:
-        case NodeAnyByte:
-        case NodeCodePoint:
-        case NodeCategory:
-        case NodeCodeRange:
-        case NodeRangeList:
-        case NodeCluster:
-            return repeatAt(ctx, i + 1) == nullptr;
-        default:
-            return false;
-    }
+    const uint32_t kind = ctx->nodes[i].kind;
+    return isConsumingKind(kind) && kind != NodeBackRef && repeatAt(ctx, i + 1) == nullptr;
 }
 
 // The levels of the atoms from `first` to `consumedEnd` return, innermost
