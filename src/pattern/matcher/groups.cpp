@@ -149,11 +149,17 @@ bool closesGroupInPlace(const MatchContext* ctx, int32_t i, int32_t remaining) {
     return leaveConsumedLevels(ctx, it.alternative, consumedEnd, outcome, it.lengthOnEntry);
 }
 
-// A literal byte, the commonest atom, is tested here; the other kinds by
-// the interpreter's own element test.
+// The literals, the commonest atoms, are tested here (a short string
+// byte by byte rather than through a library call); the other kinds by the
+// interpreter's own element test.
 int32_t elementAt(const MatchContext* ctx, const RegexNode& node, const uint8_t* position, int32_t remaining) {
-    if (node.kind == NodeChar)
-        return CharElement{node.value, (ctx->options & kOptIgnoreCase) != 0}(position, remaining);
+    const bool ignoreCase = (ctx->options & kOptIgnoreCase) != 0;
+    if (node.kind == NodeChar) return CharElement{node.value, ignoreCase}(position, remaining);
+    if (node.kind == NodeString && !ignoreCase && node.data != nullptr && node.extent >= 0 && node.extent <= remaining) {
+        for (int32_t k = 0; k < node.extent; ++k)
+            if (position[k] != node.data[k]) return kNoElement;
+        return node.extent;
+    }
     return elementLength(node, position, remaining, ctx);
 }
 
@@ -175,6 +181,10 @@ int32_t elementAt(const MatchContext* ctx, const RegexNode& node, const uint8_t*
         if (refused != Matched)
             return {nullptr, leaveConsumedLevels(ctx, it.alternative, i, refused, it.lengthOnEntry), kRunEnded};
         const int32_t n = remaining <= 0 ? kNoElement : elementAt(ctx, ctx->nodes[i], position, remaining);
+        if (n < 0 && i == it.alternative) {
+            leaveNodeLevel(ctx, false);  // the first atom failed: nothing was consumed
+            return {nullptr, NoMatch, kRunEnded};
+        }
         if (n < 0) return {nullptr, failConsumedLevels(ctx, it.alternative, i, it.lengthOnEntry), kRunEnded};
         wholeMatch(ctx).length += n;
         position += n;
@@ -450,28 +460,29 @@ bool endsRepetition(MatchContext* ctx, const Iteration& it) {
                                                                                                       : NoMatch;
 }
 
+enum class NextIteration { Left, Run, NoneLeft };
+
 // Every iteration starts with the options written before the group: an
 // option an earlier iteration set inside it applies only to what follows
 // it in the pattern.  The end node holds the options in force at the
-// group's "(".  A lazy group first tries to leave.  Matched, NoMatch, or
-// Exhausted when leaving first ran out.
-[[gnu::noipa]] MatchOutcome prepareIteration(MatchContext* ctx, const Iteration& it) {
+// group's "(".  A lazy group first tries to leave (Left when that matched);
+// then another iteration runs unless the maximum is used up.
+[[gnu::noipa]] NextIteration prepareIteration(MatchContext* ctx, const Iteration& it) {
     const GroupFrame& frame = frameOf(ctx, it.end);
     const RegexNode& open = ctx->nodes[frame.openIndex];
     ctx->options = open.kind == NodeOptionGroup ? optionsInside(open) : optionsAfter(ctx->nodes[it.end]);
     if (frame.minRemaining <= 0 && isLazyGroup(ctx, it.end) &&
         leaveGroup(it.position, it.remaining, ctx, it.end, it.end + 2, true) == Matched)
-        return Matched;
-    return frame.maxRemaining <= 0 ? Exhausted : NoMatch;
+        return NextIteration::Left;
+    return frame.maxRemaining <= 0 ? NextIteration::NoneLeft : NextIteration::Run;
 }
 
 // After a counted iteration: a lazy group first tries to leave, then the
 // group runs one more iteration, and a greedy one leaves once no further
 // iteration matched.  Matched or NoMatch.
 [[gnu::always_inline]] inline MatchOutcome iterateOrLeave(MatchContext* ctx, Iteration& it) {
-    const MatchOutcome prepared = prepareIteration(ctx, it);
-    if (prepared == Matched) return Matched;
-    if (prepared == Exhausted) return NoMatch;  // no iteration left to run
+    const NextIteration next = prepareIteration(ctx, it);
+    if (next != NextIteration::Run) return next == NextIteration::Left ? Matched : NoMatch;
     const MatchOutcome outcome = runIteration(ctx, it, frameOf(ctx, it.end).openIndex);
     if (outcome != NoMatch) return outcome == Matched ? Matched : NoMatch;
     return leaveAfterLastIteration(ctx, it);
