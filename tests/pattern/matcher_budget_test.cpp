@@ -273,18 +273,26 @@ FindRun findOnThreadOfSize(const char* pattern, const std::string& subject, size
     return run;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kFramesInstrumented = true;  // red zones and shadow bookkeeping enlarge every frame
+#else
+constexpr bool kFramesInstrumented = false;
+#endif
+
 // An iteration of a group whose alternatives begin with plain atoms takes
-// well under 84 bytes of stack, so 100,000 of them fit a thread of 8 MiB;
-// a thread of 256 KiB ends at its floor with the match-limit status.
+// well under 84 bytes of stack in an optimized build, so 100,000 of them
+// fit a thread of 8 MiB; a thread of 256 KiB ends at its floor with the
+// match-limit status.
 TEST(LargeLimits, AHundredThousandGroupIterationsFitAnEightMiBThread) {
     std::string text;
     for (int i = 0; i < 50000; ++i) text += "xy";
     for (const char* pattern : {"^(x|y)*$", "^(?:x|y)*$"}) {
-        const FindRun large = findOnThreadOfSize(pattern, text, 8u << 20);
-        EXPECT_EQ(large.status, olkResultOk) << pattern;
-        EXPECT_EQ(large.length, 100000) << pattern;
         const FindRun small = findOnThreadOfSize(pattern, text, 256u << 10);
         EXPECT_EQ(small.status, olkResultMatchLimit) << pattern;
+        const FindRun large = findOnThreadOfSize(pattern, text, 8u << 20);
+        if (kFramesInstrumented && large.status == olkResultMatchLimit) continue;
+        EXPECT_EQ(large.status, olkResultOk) << pattern;
+        EXPECT_EQ(large.length, 100000) << pattern;
     }
 }
 

@@ -9,6 +9,17 @@
 #include "pattern/matcher/elements.h"
 #include "pattern/matcher/interpreter.h"
 
+// The helpers the recursive path calls take the iteration record by
+// reference; kept opaque to the optimizer, they cannot be rewritten to take
+// its fields in registers, so the record stays in memory and the frames of
+// the recursion stay small.  (GCC's noipa; other compilers only keep them
+// out of line.)
+#if defined(__GNUC__) && !defined(__clang__)
+#define OLK_OPAQUE [[gnu::noipa]]
+#else
+#define OLK_OPAQUE [[gnu::noinline]]
+#endif
+
 namespace olk {
 namespace {
 
@@ -141,7 +152,7 @@ bool closesGroupInPlace(const MatchContext* ctx, int32_t i, int32_t remaining) {
 // those were follows from the program alone (a run is only ever cut short
 // by a failure that unwinds it at once), so the frame that ran them need
 // not keep where the run ended.
-[[gnu::noipa]] MatchOutcome leaveRun(MatchContext* ctx, const Iteration& it, MatchOutcome outcome) {
+OLK_OPAQUE MatchOutcome leaveRun(MatchContext* ctx, const Iteration& it, MatchOutcome outcome) {
     int32_t consumedEnd = it.alternative;
     while (consumedInPlace(ctx, consumedEnd)) ++consumedEnd;
     if (closesGroupInPlace(ctx, consumedEnd, it.remaining)) leaveNodeLevel(ctx, false);
@@ -168,7 +179,7 @@ int32_t elementAt(const MatchContext* ctx, const RegexNode& node, const uint8_t*
 // node behind the run closes a group, that node's level.  Returns where
 // the continuation starts and what it is; a run that failed has returned
 // its levels already.
-[[gnu::noipa]] RunEnd startAlternative(MatchContext* ctx, const Iteration& it) {
+OLK_OPAQUE RunEnd startAlternative(MatchContext* ctx, const Iteration& it) {
     GroupFrame& frame = frameOf(ctx, it.end);
     frame.active = 1;
     frame.pending = 0;
@@ -271,7 +282,7 @@ int32_t separatorAfter(const MatchContext* ctx, const Iteration& it, int32_t g) 
 // as the loop found it: inside a look-behind body that length is not the
 // distance from the match start, and an atomic group around the group
 // measures what it consumed by it.
-[[gnu::noipa]] bool nextAlternative(MatchContext* ctx, Iteration& it, bool onlyFirst) {
+OLK_OPAQUE bool nextAlternative(MatchContext* ctx, Iteration& it, bool onlyFirst) {
     const int32_t g = ctx->nodes[it.end].value;
     GroupFrame& frame = ctx->groups[g];
     frame.active = 0;
@@ -420,7 +431,7 @@ bool isRunningGroupEnd(const MatchContext* ctx, const GroupFrame& frame, int32_t
 // it; it.accumulated becomes the group's length since its iteration began.
 // An iteration started by the group's own loop is counted once; one the
 // end node meets again after backtracking extends the last.
-[[gnu::noipa]] bool countIteration(MatchContext* ctx, Iteration& it) {
+OLK_OPAQUE bool countIteration(MatchContext* ctx, Iteration& it) {
     const int32_t g = ctx->nodes[it.end].value;
     if (!isGroupNumber(g)) return false;
     GroupFrame& frame = ctx->groups[g];
@@ -450,7 +461,7 @@ bool endsRepetition(MatchContext* ctx, const Iteration& it) {
 
 // No further iteration matched: the slot returns to the iteration just
 // counted, and a greedy group that has enough leaves.
-[[gnu::noipa]] MatchOutcome leaveAfterLastIteration(MatchContext* ctx, const Iteration& it) {
+OLK_OPAQUE MatchOutcome leaveAfterLastIteration(MatchContext* ctx, const Iteration& it) {
     GroupFrame& frame = frameOf(ctx, it.end);
     CaptureSlot* slot = slotOf(ctx, frame.openIndex);
     if (slot != nullptr) *slot = CaptureSlot{it.position - it.accumulated, it.accumulated, 0};
@@ -467,7 +478,7 @@ enum class NextIteration { Left, Run, NoneLeft };
 // it in the pattern.  The end node holds the options in force at the
 // group's "(".  A lazy group first tries to leave (Left when that matched);
 // then another iteration runs unless the maximum is used up.
-[[gnu::noipa]] NextIteration prepareIteration(MatchContext* ctx, const Iteration& it) {
+OLK_OPAQUE NextIteration prepareIteration(MatchContext* ctx, const Iteration& it) {
     const GroupFrame& frame = frameOf(ctx, it.end);
     const RegexNode& open = ctx->nodes[frame.openIndex];
     ctx->options = open.kind == NodeOptionGroup ? optionsInside(open) : optionsAfter(ctx->nodes[it.end]);
@@ -489,7 +500,7 @@ enum class NextIteration { Left, Run, NoneLeft };
 }
 
 // Failed: the loop that started this iteration uncounts it.
-[[gnu::noipa]] void failIteration(MatchContext* ctx, const Iteration& it) {
+OLK_OPAQUE void failIteration(MatchContext* ctx, const Iteration& it) {
     GroupFrame& frame = frameOf(ctx, it.end);
     frame.lastIterationLength = it.accumulated;
     frame.pending = 1;
