@@ -6,19 +6,10 @@
 // iteration and starts the next, and an iteration the end node counted but
 // whose path then failed is marked pending so the loop that started it can
 // uncount it.
+#include "pattern/matcher/alternative_run.h"
 #include "pattern/matcher/elements.h"
 #include "pattern/matcher/interpreter.h"
 
-// The helpers the recursive path calls take the iteration record by
-// reference; kept opaque to the optimizer, they cannot be rewritten to take
-// its fields in registers, so the record stays in memory and the frames of
-// the recursion stay small.  (GCC's noipa; other compilers only keep them
-// out of line.)
-#if defined(__GNUC__) && !defined(__clang__)
-#define OLK_OPAQUE [[gnu::noipa]]
-#else
-#define OLK_OPAQUE [[gnu::noinline]]
-#endif
 
 namespace olk {
 namespace {
@@ -68,146 +59,6 @@ int32_t afterGreedyRepeat(const MatchContext* ctx, int32_t end) {
     return end + 1 + (repeat != nullptr && repeat->kind == NodeGreedyRepeat);
 }
 
-GroupFrame& frameOf(MatchContext* ctx, int32_t end) { return ctx->groups[ctx->nodes[end].value]; }
-
-// Where the run of atoms at the start of an alternative ended: the
-// continuation's position and remaining length, and in `next` the node
-// matchNodes continues at, or what runs there instead.
-inline constexpr int32_t kRunEnded = -1;       // the run failed; `remaining` holds its outcome
-inline constexpr int32_t kRunAtGroupEnd = -2;  // a group's end, its level entered
-inline constexpr int32_t kRunAtSeparator = -3; // a group's separator, its level entered
-
-struct RunEnd {
-    const uint8_t* position;
-    int32_t remaining;
-    int32_t next;
-};
-
-// What one iteration of a group keeps while its alternatives run.  It
-// lives in the frame of the step that runs them, and only there: every
-// helper reads it through a reference, so the recursive path holds these
-// few words rather than everything the helpers compute.
-struct Iteration {
-    const uint8_t* position;
-    int32_t remaining;
-    int32_t end;            // the group's end node
-    int32_t alternative;    // first node of the running alternative
-    int32_t lengthOnEntry;  // slot 0's length when the alternatives began
-    int32_t accumulated;    // a group end: the length it counted
-    uint32_t optionsOnEntry;
-};
-
-// --- An alternative's first atoms, consumed in the iteration's frame ---------
-//
-// A group iteration recurses once per iteration, and each consumed atom
-// once more: a level of matchNodes per atom, then one for the group's end.
-// Here the atoms at the start of an alternative (consuming nodes without a
-// repeat) and the end or separator of a group behind them run in the
-// frame of the step that starts the alternative: it enters and leaves the
-// levels of matchNodes they stand for, with the same steps, units and
-// node indexes, so the only difference is the stack they take.
-
-// Whether node i is an atom consumed in place: a consuming node without a
-// repeat, inside the running program (a back-reference has a step of its
-// own).
-bool consumedInPlace(const MatchContext* ctx, int32_t i) {
-    if (i >= ctx->endIndex) return false;
-    const uint32_t kind = ctx->nodes[i].kind;
-    return isConsumingKind(kind) && kind != NodeBackRef && repeatAt(ctx, i + 1) == nullptr;
-}
-
-// The levels of the atoms from `first` to `consumedEnd` return, innermost
-// first, as consumeOne would: an exhausted continuation passes a literal
-// on (keeping its unit of the depth guard) and fails a shorthand.
-[[gnu::noinline]] MatchOutcome leaveConsumedLevels(MatchContext* ctx, int32_t first, int32_t consumedEnd,
-                                                   MatchOutcome outcome, int32_t lengthBefore) {
-    for (int32_t i = consumedEnd - 1; i >= first; --i) {
-        const bool keepGuardUnit = outcome == Exhausted && passesExhaustionOn(ctx->nodes[i].kind);
-        if (outcome != Matched && !keepGuardUnit) outcome = NoMatch;
-        leaveNodeLevel(ctx, keepGuardUnit);
-    }
-    if (outcome != Matched) wholeMatch(ctx).length = lengthBefore;
-    return outcome;
-}
-
-// The level entered at consumedEnd found no element there: it and every
-// level around it fail.
-[[gnu::noinline]] MatchOutcome failConsumedLevels(MatchContext* ctx, int32_t first, int32_t consumedEnd,
-                                                  int32_t lengthBefore) {
-    leaveNodeLevel(ctx, false);
-    return leaveConsumedLevels(ctx, first, consumedEnd, NoMatch, lengthBefore);
-}
-
-// Whether node i, where a run of atoms ended, closes a group (its end or
-// one of its separators), whose step then runs from the frame that ran
-// the atoms.
-bool closesGroupInPlace(const MatchContext* ctx, int32_t i, int32_t remaining) {
-    if (i >= ctx->endIndex || remaining < 0) return false;
-    const RegexNode& node = ctx->nodes[i];
-    return node.value > 0 && (node.kind == NodeGroupEnd || node.kind == NodeAlternate);
-}
-
-// The levels of the run of atoms at it.alternative, and of the group end
-// or separator behind it when that ran in place, return.  Which levels
-// those were follows from the program alone (a run is only ever cut short
-// by a failure that unwinds it at once), so the frame that ran them need
-// not keep where the run ended.
-OLK_OPAQUE MatchOutcome leaveRun(MatchContext* ctx, const Iteration& it, MatchOutcome outcome) {
-    int32_t consumedEnd = it.alternative;
-    while (consumedInPlace(ctx, consumedEnd)) ++consumedEnd;
-    if (closesGroupInPlace(ctx, consumedEnd, it.remaining)) leaveNodeLevel(ctx, false);
-    if (consumedEnd == it.alternative) return outcome;
-    return leaveConsumedLevels(ctx, it.alternative, consumedEnd, outcome, it.lengthOnEntry);
-}
-
-// The literals, the commonest atoms, are tested here (a short string
-// byte by byte rather than through a library call); the other kinds by the
-// interpreter's own element test.
-int32_t elementAt(const MatchContext* ctx, const RegexNode& node, const uint8_t* position, int32_t remaining) {
-    const bool ignoreCase = (ctx->options & kOptIgnoreCase) != 0;
-    if (node.kind == NodeChar) return CharElement{node.value, ignoreCase}(position, remaining);
-    if (node.kind == NodeString && !ignoreCase && node.data != nullptr && node.extent >= 0 && node.extent <= remaining) {
-        for (int32_t k = 0; k < node.extent; ++k)
-            if (position[k] != node.data[k]) return kNoElement;
-        return node.extent;
-    }
-    return elementLength(node, position, remaining, ctx);
-}
-
-// Starts the alternative: marks the group's frame active, enters a level
-// of matchNodes for every atom of the run and consumes it, then, when the
-// node behind the run closes a group, that node's level.  Returns where
-// the continuation starts and what it is; a run that failed has returned
-// its levels already.
-OLK_OPAQUE RunEnd startAlternative(MatchContext* ctx, const Iteration& it) {
-    GroupFrame& frame = frameOf(ctx, it.end);
-    frame.active = 1;
-    frame.pending = 0;
-    const uint8_t* position = it.position;
-    int32_t remaining = it.remaining;
-    int32_t i = it.alternative;
-    for (; consumedInPlace(ctx, i); ++i) {
-        ctx->nodeIndex = i;
-        const MatchOutcome refused = enterNodeLevel(ctx);
-        if (refused != Matched)
-            return {nullptr, leaveConsumedLevels(ctx, it.alternative, i, refused, it.lengthOnEntry), kRunEnded};
-        const int32_t n = remaining <= 0 ? kNoElement : elementAt(ctx, ctx->nodes[i], position, remaining);
-        if (n < 0 && i == it.alternative) {
-            leaveNodeLevel(ctx, false);  // the first atom failed: nothing was consumed
-            return {nullptr, NoMatch, kRunEnded};
-        }
-        if (n < 0) return {nullptr, failConsumedLevels(ctx, it.alternative, i, it.lengthOnEntry), kRunEnded};
-        wholeMatch(ctx).length += n;
-        position += n;
-        remaining -= n;
-    }
-    if (!closesGroupInPlace(ctx, i, remaining)) return {position, remaining, i};
-    ctx->nodeIndex = i;
-    const MatchOutcome refused = enterNodeLevel(ctx);
-    if (refused != Matched)
-        return {nullptr, leaveConsumedLevels(ctx, it.alternative, i, refused, it.lengthOnEntry), kRunEnded};
-    return {position, remaining, ctx->nodes[i].kind == NodeGroupEnd ? kRunAtGroupEnd : kRunAtSeparator};
-}
 
 // The alternative at it.alternative, as continueAt would run it, with slot
 // 0's length at it.lengthOnEntry.  Only the iteration record is read after
@@ -229,18 +80,6 @@ OLK_OPAQUE RunEnd startAlternative(MatchContext* ctx, const Iteration& it) {
             break;
     }
     return leaveRun(ctx, it, outcome);
-}
-
-// Leaves to `index` from a step with no atoms of its own in flight.
-MatchOutcome continueInPlace(MatchContext* ctx, int32_t index, const uint8_t* position, int32_t remaining) {
-    if (!closesGroupInPlace(ctx, index, remaining)) return continueAt(index, position, remaining, ctx);
-    ctx->nodeIndex = index;
-    const MatchOutcome refused = enterNodeLevel(ctx);
-    if (refused != Matched) return refused;
-    const MatchOutcome outcome = ctx->nodes[index].kind == NodeGroupEnd ? matchGroupEnd(position, remaining, ctx)
-                                                                        : matchGroupSeparator(position, remaining, ctx);
-    leaveNodeLevel(ctx, false);
-    return outcome;
 }
 
 // Leaves the group: the options after it are those of its end node.  A
