@@ -5,15 +5,6 @@
 namespace olk {
 namespace {
 
-// Whether node i is an atom consumed in place: a consuming node without a
-// repeat, inside the running program (a back-reference has a step of its
-// own).
-bool consumedInPlace(const MatchContext* ctx, int32_t i) {
-    if (i >= ctx->endIndex) return false;
-    const uint32_t kind = ctx->nodes[i].kind;
-    return isConsumingKind(kind) && kind != NodeBackRef && repeatAt(ctx, i + 1) == nullptr;
-}
-
 // The levels of the atoms from `first` to `consumedEnd` return, innermost
 // first, as consumeOne would: an exhausted continuation passes a literal
 // on (keeping its unit of the depth guard) and fails a shorthand.
@@ -34,15 +25,6 @@ bool consumedInPlace(const MatchContext* ctx, int32_t i) {
                                                   int32_t lengthBefore) {
     leaveNodeLevel(ctx, false);
     return leaveConsumedLevels(ctx, first, consumedEnd, NoMatch, lengthBefore);
-}
-
-// Whether node i, where a run of atoms ended, closes a group (its end or
-// one of its separators), whose step then runs from the frame that ran
-// the atoms.
-bool closesGroupInPlace(const MatchContext* ctx, int32_t i, int32_t remaining) {
-    if (i >= ctx->endIndex || remaining < 0) return false;
-    const RegexNode& node = ctx->nodes[i];
-    return node.value > 0 && (node.kind == NodeGroupEnd || node.kind == NodeAlternate);
 }
 
 // The literals, the commonest atoms, are tested here (a short string

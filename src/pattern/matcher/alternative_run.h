@@ -51,6 +51,24 @@ struct Iteration {
     uint32_t optionsOnEntry;
 };
 
+// Whether node i is an atom consumed in place: a consuming node without a
+// repeat, inside the running program (a back-reference has a step of its
+// own).
+inline bool consumedInPlace(const MatchContext* ctx, int32_t i) {
+    if (i >= ctx->endIndex) return false;
+    const uint32_t kind = ctx->nodes[i].kind;
+    return isConsumingKind(kind) && kind != NodeBackRef && repeatAt(ctx, i + 1) == nullptr;
+}
+
+// Whether node i, where a run of atoms ended, closes a group (its end or
+// one of its separators), whose step then runs from the frame that ran
+// the atoms.
+inline bool closesGroupInPlace(const MatchContext* ctx, int32_t i, int32_t remaining) {
+    if (i >= ctx->endIndex || remaining < 0) return false;
+    const RegexNode& node = ctx->nodes[i];
+    return node.value > 0 && (node.kind == NodeGroupEnd || node.kind == NodeAlternate);
+}
+
 inline GroupFrame& frameOf(MatchContext* ctx, int32_t end) { return ctx->groups[ctx->nodes[end].value]; }
 
 // Starts the alternative at it.alternative: marks the group's frame

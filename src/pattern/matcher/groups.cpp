@@ -63,7 +63,16 @@ int32_t afterGreedyRepeat(const MatchContext* ctx, int32_t end) {
 // The alternative at it.alternative, as continueAt would run it, with slot
 // 0's length at it.lengthOnEntry.  Only the iteration record is read after
 // the continuation returns, so the recursive path keeps nothing else.
-[[gnu::always_inline]] inline MatchOutcome runAlternative(MatchContext* ctx, const Iteration& it) {
+[[gnu::always_inline]] inline MatchOutcome runAlternative(MatchContext* ctx, const Iteration& it, bool atGroupStart) {
+    // A group's start, not on the recursive path of its iterations, runs an
+    // alternative that begins with neither kind of node without the calls.
+    if (atGroupStart && !consumedInPlace(ctx, it.alternative) &&
+        !closesGroupInPlace(ctx, it.alternative, it.remaining)) {
+        GroupFrame& frame = frameOf(ctx, it.end);
+        frame.active = 1;
+        frame.pending = 0;
+        return continueAt(it.alternative, it.position, it.remaining, ctx);
+    }
     const RunEnd run = startAlternative(ctx, it);
     MatchOutcome outcome;
     switch (run.next) {
@@ -89,7 +98,9 @@ int32_t afterGreedyRepeat(const MatchContext* ctx, int32_t end) {
                                           int32_t index, bool restoreOptions) {
     const uint32_t inside = ctx->options;
     ctx->options = optionsAfter(ctx->nodes[end]);
-    const MatchOutcome outcome = continueInPlace(ctx, index, position, remaining);
+    const MatchOutcome outcome = closesGroupInPlace(ctx, index, remaining)
+                                     ? continueInPlace(ctx, index, position, remaining)
+                                     : continueAt(index, position, remaining, ctx);
     if (outcome != Matched && restoreOptions) ctx->options = inside;
     return outcome;
 }
@@ -140,10 +151,11 @@ OLK_OPAQUE bool nextAlternative(MatchContext* ctx, Iteration& it, bool onlyFirst
 }
 
 // Runs the alternatives from it.alternative on.
-[[gnu::always_inline]] inline MatchOutcome runAlternatives(MatchContext* ctx, Iteration& it, bool onlyFirst) {
+[[gnu::always_inline]] inline MatchOutcome runAlternatives(MatchContext* ctx, Iteration& it, bool onlyFirst,
+                                                           bool atGroupStart) {
     it.lengthOnEntry = wholeMatch(ctx).length;
     for (;;) {
-        const MatchOutcome outcome = runAlternative(ctx, it);
+        const MatchOutcome outcome = runAlternative(ctx, it, atGroupStart);
         if (outcome != NoMatch) return outcome;
         if (!nextAlternative(ctx, it, onlyFirst)) return NoMatch;
     }
@@ -176,18 +188,19 @@ OLK_OPAQUE bool nextAlternative(MatchContext* ctx, Iteration& it, bool onlyFirst
             if (separator >= 0) ctx->options = alternativeOptions(ctx->nodes[separator]);
             it.alternative = separator < 0 ? end : separator + 1;
         }
-        return runAlternatives(ctx, it, true);
+        return runAlternatives(ctx, it, true, false);
     };
     // Groups the condition set must not outlive a branch that failed.
     const SlotRange conditionSlots = byReference ? SlotRange{1, 0} : capturesInside(ctx, condition, conditionEnd);
     return restoreSlotsUnlessMatched(ctx, conditionSlots, decideAndRun);
 }
 
-[[gnu::always_inline]] inline MatchOutcome runIteration(MatchContext* ctx, Iteration& it, int32_t open) {
+[[gnu::always_inline]] inline MatchOutcome runIteration(MatchContext* ctx, Iteration& it, int32_t open,
+                                                        bool atGroupStart) {
     if (ctx->nodes[open].kind == NodeConditional)
         return runConditional(it.position, it.remaining, ctx, open, it.end);
     it.alternative = open + 1;
-    return runAlternatives(ctx, it, false);
+    return runAlternatives(ctx, it, false, atGroupStart);
 }
 
 // The group's own start: fills its frame, runs the iterations and leaves
@@ -216,7 +229,7 @@ MatchOutcome startGroup(const uint8_t* position, int32_t remaining, MatchContext
     }
     if (maximum > 0) {
         Iteration it{position, remaining, shape.end, 0, 0, 0, 0};
-        const MatchOutcome outcome = runIteration(ctx, it, shape.open);
+        const MatchOutcome outcome = runIteration(ctx, it, shape.open, true);
         if (outcome != NoMatch) return outcome;
     }
     if (slot != nullptr) *slot = kept;
@@ -333,7 +346,7 @@ OLK_OPAQUE NextIteration prepareIteration(MatchContext* ctx, const Iteration& it
 [[gnu::always_inline]] inline MatchOutcome iterateOrLeave(MatchContext* ctx, Iteration& it) {
     const NextIteration next = prepareIteration(ctx, it);
     if (next != NextIteration::Run) return next == NextIteration::Left ? Matched : NoMatch;
-    const MatchOutcome outcome = runIteration(ctx, it, frameOf(ctx, it.end).openIndex);
+    const MatchOutcome outcome = runIteration(ctx, it, frameOf(ctx, it.end).openIndex, false);
     if (outcome != NoMatch) return outcome == Matched ? Matched : NoMatch;
     return leaveAfterLastIteration(ctx, it);
 }
