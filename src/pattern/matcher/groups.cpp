@@ -59,7 +59,6 @@ int32_t afterGreedyRepeat(const MatchContext* ctx, int32_t end) {
     return end + 1 + (repeat != nullptr && repeat->kind == NodeGreedyRepeat);
 }
 
-
 // The alternative at it.alternative, as continueAt would run it, with slot
 // 0's length at it.lengthOnEntry.  Only the iteration record is read after
 // the continuation returns, so the recursive path keeps nothing else.
