@@ -88,6 +88,10 @@ enum class NodeField : uint8_t {
     RangeCount,                // NodeRangeList: the ranges `data` points at
     Ranges,                    // NodeRangeList: CodeRange[RangeCount]
     ListMarker,                // NodeRangeList: 1, read by nothing
+    NextAlternative,           // NodeAlternate in a group: index of the group's next separator, or of its
+                               // NodeGroupEnd after the last alternative; 0 at the top level or unlinked
+    LinkedNode,                // group nodes: 1 + index of the group's other end (opening node <-> NodeGroupEnd),
+                               // an integer in the pointer field; 0 where the compiler made no link
 };
 
 // The kind codes, from the table: the first row is kFirstNodeKind.
@@ -182,6 +186,19 @@ static_assert(node_rows::agree(isLookAroundKind, [](const NodeKindInfo& k) { ret
 static_assert(node_rows::agree(isLookBehindKind, [](const NodeKindInfo& k) { return (k.traits & Behind) != 0; }));
 static_assert(node_rows::agree(isSubProgramKind, [](const NodeKindInfo& k) { return k.role == NodeRole::SubProgram; }));
 
+// A kind whose role is Consuming, tested as one bit of a mask made from
+// the table, for the matcher's hot paths.
+inline constexpr uint32_t kConsumingRows = [] {
+    uint32_t rows = 0;
+    for (int k = 0; k < kNodeKindCount; ++k)
+        if (kNodeKinds[k].role == NodeRole::Consuming) rows |= 1u << k;
+    return rows;
+}();
+static_assert(kNodeKindCount <= 32, "one bit per kind");
+inline constexpr bool isConsumingKind(uint32_t kind) {
+    return isNodeKind(kind) && ((kConsumingRows >> (kind - kFirstNodeKind)) & 1u) != 0;
+}
+
 // Groups whose frame lives in the group table (value g).
 inline constexpr bool usesGroupTable(uint32_t kind) { return hasRole(kind, NodeRole::Group); }
 
@@ -235,6 +252,16 @@ inline int32_t groupBodyLength(const RegexNode& open) { return open.extent; }
 // Index of the NodeGroupEnd of the group opened at `open`.
 inline int32_t groupEndIndex(const RegexNode& node, int32_t open) { return open + node.extent + 1; }
 inline int32_t lookBehindCharacters(const RegexNode& lookBehind) { return lookBehind.extra; }
+// The other end of a group as the compiler linked it (the NodeGroupEnd of
+// an opening node, the opening node of a NodeGroupEnd), or -1 when unlinked.
+// An index, not an address, so it holds wherever the object lies.
+inline int32_t linkedNodeIndex(const RegexNode& node) {
+    const auto stored = reinterpret_cast<uintptr_t>(node.data);
+    return stored - 1 < uintptr_t{INT32_MAX} ? static_cast<int32_t>(stored - 1) : -1;
+}
+inline void linkNode(RegexNode& node, int32_t otherEnd) {
+    node.data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(otherEnd) + 1);
+}
 inline uint32_t optionsInside(const RegexNode& optionGroup) { return static_cast<uint32_t>(optionGroup.extra); }
 
 // NodeClass headers.
@@ -247,6 +274,12 @@ inline int32_t captureSlot(const RegexNode& node) { return node.kind == NodeBack
 // leaves after its group, or a NodeSetOptions sets.
 inline uint32_t alternativeOptions(const RegexNode& separator) { return static_cast<uint32_t>(separator.extent); }
 inline uint32_t optionsAfter(const RegexNode& groupEnd) { return static_cast<uint32_t>(groupEnd.extent); }
+
+// Where the alternative after this separator of a group ends, as the
+// compiler linked it, or -1.
+inline int32_t nextAlternativeBoundary(const RegexNode& separator) {
+    return separator.extra > 0 ? separator.extra : -1;
+}
 
 inline bool isTopLevelSeparator(const RegexNode& node) { return node.kind == NodeAlternate && node.value == 0; }
 // A separator between alternatives of the group whose opening value is `value`.

@@ -51,6 +51,10 @@ TEST(CompilerSyntax, LayoutCheckRejectsBrokenPrograms) {
         {"a*", [](olk::RegexNode* n) { n[0].kind = olk::NodeGreedyRepeat; }},      // repeat stands alone
         {"ab", [](olk::RegexNode* n) { n[0].value = 1; }},                         // unused field set
         {"[a]b", [](olk::RegexNode* n) { n[0].kind = olk::NodeRange; }},           // range outside a class
+        {"(a)(b)", [](olk::RegexNode* n) { olk::linkNode(n[0], 5); }},             // linked to another group's end
+        {"(?:a|b)", [](olk::RegexNode* n) { n[4].data = nullptr; }},               // one end unlinked
+        {"(?:a|b|c)", [](olk::RegexNode* n) { n[2].extra = 6; }},                  // separator chained past the next
+        {"a|b", [](olk::RegexNode* n) { n[1].extra = 2; }},                        // top-level separator chained
     };
     for (const Breakage& b : breakages) {
         SCOPED_TRACE(b.pattern);

@@ -207,6 +207,95 @@ TEST(LargeLimits, DeepRecursionOnASmallThreadStackEndsAtTheLimit) {
     }
 }
 
+// A group iteration holds four units of the recursion budget, whatever
+// its alternative begins with, so the default limit's 2500 units fit the
+// same number of iterations; a capture, a look-ahead or a nested group
+// takes more.
+TEST(Budget, GroupIterationsFitTheDefaultLimitExactly) {
+    struct Case {
+        const char* pattern;
+        const char* unit;
+        const char* tail;
+        int longest;  // iterations that still match; one more runs out
+    };
+    const Case cases[] = {
+        {"^(x|y)*$", "x", "", 624},
+        {"^(?:xy)*$", "xy", "", 624},
+        {"^(?:\\w|-)*$", "-", "", 624},
+        {"^(?:.|-)*$", "-", "", 624},
+        {"^(?:(x)|y)*$", "y", "", 623},
+        {"^(?:x(?=x)|y)*", "x", "", 416},
+        {"^(?:x|y)*?$", "y", "", 624},
+        {"^(?:ab|cd)*$", "cd", "", 624},
+        {"(?i)^(?:X|y)*$", "x", "", 624},
+        {"^(?:\\x{e9}|y)*$", "\xC3\xA9", "", 624},
+        {"(a|b)*c", "b", "c", 624},
+        {"^((?:x|y))*$", "y", "", 311},
+    };
+    for (const Case& c : cases) {
+        std::string fits;
+        for (int i = 0; i < c.longest; ++i) fits += c.unit;
+        const std::string tooLong = fits + c.unit + c.tail;
+        fits += c.tail;
+        EXPECT_EQ(findStatus(c.pattern, fits), olkResultOk) << c.pattern;
+        EXPECT_EQ(findStatus(c.pattern, tooLong), olkResultMatchLimit) << c.pattern;
+    }
+}
+
+struct FindRun {
+    const char* pattern;
+    const std::string* subject;
+    OlkResult status;
+    int32_t length;
+};
+
+void* findOnThread(void* arg) {
+    auto* run = static_cast<FindRun*>(arg);
+    MatcherProgram program(run->pattern);
+    olksRegExpSetMatchLimit(kLargestLimit, program.state());
+    OlkMatchSpan spans[2];
+    int32_t count = 2;
+    run->status = olksRegExpFind_8u(reinterpret_cast<const uint8_t*>(run->subject->data()),
+                                    static_cast<int32_t>(run->subject->size()), program.state(), spans, &count);
+    run->length = run->status == olkResultOk && count > 0 ? spans[0].len : -1;
+    return nullptr;
+}
+
+FindRun findOnThreadOfSize(const char* pattern, const std::string& subject, size_t stackSize) {
+    FindRun run{pattern, &subject, olkResultOk, -1};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stackSize);
+    pthread_t thread;
+    EXPECT_EQ(pthread_create(&thread, &attributes, findOnThread, &run), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    return run;
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kFramesInstrumented = true;  // red zones and shadow bookkeeping enlarge every frame
+#else
+constexpr bool kFramesInstrumented = false;
+#endif
+
+// An iteration of a group whose alternatives begin with plain atoms takes
+// well under 84 bytes of stack in an optimized build, so 100,000 of them
+// fit a thread of 8 MiB; a thread of 256 KiB ends at its floor with the
+// match-limit status.
+TEST(LargeLimits, AHundredThousandGroupIterationsFitAnEightMiBThread) {
+    std::string text;
+    for (int i = 0; i < 50000; ++i) text += "xy";
+    for (const char* pattern : {"^(x|y)*$", "^(?:x|y)*$"}) {
+        const FindRun small = findOnThreadOfSize(pattern, text, 256u << 10);
+        EXPECT_EQ(small.status, olkResultMatchLimit) << pattern;
+        const FindRun large = findOnThreadOfSize(pattern, text, 8u << 20);
+        if (kFramesInstrumented && large.status == olkResultMatchLimit) continue;
+        EXPECT_EQ(large.status, olkResultOk) << pattern;
+        EXPECT_EQ(large.length, 100000) << pattern;
+    }
+}
+
 TEST(StackFloor, LiesBelowTheCallerAndAboveZero) {
     MatcherProgram program("a");
     olk::MatchContext ctx;

@@ -343,5 +343,55 @@ TEST(AttemptLoop, TheFirstSeparatorIndexOnlySkipsAlternativesBeforeIt) {
     EXPECT_EQ(runAttempt(program, "ay", {olk::kStartEverywhere, 2}).slots, (std::vector<Slot>{{1, 1}}));
 }
 
+// The compiler links the two ends of every group and chains its
+// separators; a program without the links (as a hand-built one is)
+// derives them and must run exactly alike:
+// same outcome, slots, steps, budget and depth guard.
+TEST(GroupLinks, ALinkedProgramRunsAsTheSameProgramUnlinked) {
+    struct Case {
+        const char* pattern;
+        std::string subject;
+    };
+    const Case cases[] = {
+        {"^(x|y)*$", "xyyx"},
+        {"(a|ab)(c|bcd)(d*)", "abcd"},
+        {"(?:(a)|b)+?c", "abac"},
+        {"(?i)(?:ab|(c))*d", "ABcABd"},
+        {"(?=(a+))a*b\\1", "aaab"},
+        {"(?<=(a))b|(?>(c+))d", "abcccd"},
+        {"(a)?(?(1)b|c)+", "abbc"},
+        {"((?:x|y)z?){2,3}", "xzyxz"},
+        {"(?:ab|a)*$", std::string(1000, 'a')},
+        {"^(?:(x)|y)*$", std::string(700, 'y')},
+        {"(?:a|b(?:c|d|e)|f)*g", "abebdfbcg"},
+        {"(?:(?=a|b)|c|(?:d|e))+f", "cdef"},
+    };
+    for (const Case& c : cases) {
+        MatcherProgram linked(c.pattern);
+        MatcherProgram unlinked(c.pattern);
+        olk::RegexNode* nodes = unlinked.state()->nodes();
+        int32_t links = 0;
+        for (int32_t i = 0; i < unlinked.state()->header.nodeCount; ++i) {
+            if (nodes[i].kind == olk::NodeAlternate && nodes[i].extra != 0) {
+                nodes[i].extra = 0;
+                ++links;
+            }
+            if (nodes[i].data == nullptr || nodes[i].kind == olk::NodeString || nodes[i].kind == olk::NodeRangeList)
+                continue;
+            nodes[i].data = nullptr;
+            ++links;
+        }
+        EXPECT_GT(links, 0) << c.pattern;
+        const AttemptResult a = runAttempt(linked, c.subject);
+        const AttemptResult b = runAttempt(unlinked, c.subject);
+        EXPECT_EQ(a.outcome, b.outcome) << c.pattern;
+        EXPECT_EQ(a.slots, b.slots) << c.pattern;
+        EXPECT_EQ(a.steps, b.steps) << c.pattern;
+        EXPECT_EQ(a.budgetAfter, b.budgetAfter) << c.pattern;
+        EXPECT_EQ(a.depthGuard, b.depthGuard) << c.pattern;
+        EXPECT_EQ(a.budgetRanOut, b.budgetRanOut) << c.pattern;
+    }
+}
+
 }  // namespace
 }  // namespace olktest

@@ -5,6 +5,7 @@
 #include "block/block.h"
 #include "exports.h"
 #include "pattern/compiler/compiler_state.h"
+#include "pattern/plan/group_links.h"
 #include "pattern/plan/search_plan.h"
 
 namespace olk {
@@ -164,6 +165,7 @@ OlkResult olksRegExpInit(const char* pattern, const char* options, OlkPatternSta
     if (!finishAnalysis(s, header, objectEnd)) return reportError(s, errOffset);
     header.nodeCount = s.nodeCount;
     header.matchLimit = kDefaultMatchLimit;
+    linkGroupEnds(state);
     storeSearchPlan(state);
     header.marker = kPatternMarker;
     return olkResultOk;

@@ -150,7 +150,9 @@ void appendField(std::string& out, const RegexNode& n, NodeField field, int32_t 
         case NodeField::ByteCount:  // shown with the bytes
         case NodeField::Ranges:
         case NodeField::ListMarker:
-        case NodeField::ClassBitmapSlot: return;  // a copy of what the items say, for speed
+        case NodeField::ClassBitmapSlot:  // a copy of what the items say, for speed
+        case NodeField::NextAlternative:
+        case NodeField::LinkedNode: return;  // follow from the group's extent and separators
     }
 }
 

@@ -70,6 +70,7 @@ private:
         if (n.kind == NodeBackRef && (captureSlot(n) < 1 || captureSlot(n) >= kMaxGroups))
             fail(i, "back-reference outside the capture array");
         if (n.kind == NodeAlternate && n.value != groupValue) fail(i, "alternative carries another group");
+        if (n.kind == NodeAlternate && groupValue == 0 && n.extra != 0) fail(i, "top-level separator chained");
         if (n.kind == NodeString && n.extent < 2) fail(i, "string shorter than two bytes");
     }
 
@@ -103,7 +104,23 @@ private:
         if (nodes_[close].kind != NodeGroupEnd || nodes_[close].value != n.value)
             return fail(close, "group end does not carry the opening value");
         checkUnusedFields(close, false);
+        const bool linked = linkedNodeIndex(n) == close && linkedNodeIndex(nodes_[close]) == i;
+        const bool unlinked = n.data == nullptr && nodes_[close].data == nullptr;
+        if (!linked && !unlinked) return fail(i, "group ends not linked to each other");
+        checkSeparatorChain(i, close, linked);
         walkSequence(i + 1, close, n.value);
+    }
+
+    // A linked group chains its separators to the next one (the last to the
+    // end node); an unlinked one leaves them 0.
+    void checkSeparatorChain(int32_t open, int32_t close, bool linked) {
+        int32_t previous = -1;
+        for (int32_t k = open + 1; k <= close && error_.empty(); ++k) {
+            if (k < close && !separatesAlternativesOf(nodes_[k], nodes_[open].value)) continue;
+            if (previous >= 0 && nodes_[previous].extra != (linked ? k : 0))
+                fail(previous, "separator not chained to the next alternative");
+            previous = k;
+        }
     }
 
     void checkRepeat(int32_t i) {

@@ -6,8 +6,10 @@
 // iteration and starts the next, and an iteration the end node counted but
 // whose path then failed is marked pending so the loop that started it can
 // uncount it.
+#include "pattern/matcher/alternative_run.h"
 #include "pattern/matcher/elements.h"
 #include "pattern/matcher/interpreter.h"
+
 
 namespace olk {
 namespace {
@@ -40,25 +42,67 @@ bool shapeOf(const MatchContext* ctx, int32_t open, GroupShape* shape) {
     return true;
 }
 
-CaptureSlot* slotOf(MatchContext* ctx, const GroupShape& shape) {
-    const RegexNode& node = ctx->nodes[shape.open];
+CaptureSlot* slotOf(MatchContext* ctx, int32_t open) {
+    const RegexNode& node = ctx->nodes[open];
     return node.kind == NodeCapture ? &ctx->captures[node.extra] : nullptr;
+}
+
+bool isLazyGroup(const MatchContext* ctx, int32_t end) {
+    const RegexNode* repeat = repeatAt(ctx, end + 1);
+    return repeat != nullptr && repeat->kind == NodeLazyRepeat;
+}
+
+int32_t afterGroup(const MatchContext* ctx, int32_t end) { return end + 1 + (repeatAt(ctx, end + 1) != nullptr); }
+
+int32_t afterGreedyRepeat(const MatchContext* ctx, int32_t end) {
+    const RegexNode* repeat = repeatAt(ctx, end + 1);
+    return end + 1 + (repeat != nullptr && repeat->kind == NodeGreedyRepeat);
+}
+
+// The alternative at it.alternative, as continueAt would run it, with slot
+// 0's length at it.lengthOnEntry.  Only the iteration record is read after
+// the continuation returns, so the recursive path keeps nothing else.
+[[gnu::always_inline]] inline MatchOutcome runAlternative(MatchContext* ctx, const Iteration& it, bool atGroupStart) {
+    // A group's start, not on the recursive path of its iterations, runs an
+    // alternative that begins with neither kind of node without the calls.
+    if (atGroupStart && !consumedInPlace(ctx, it.alternative) &&
+        !closesGroupInPlace(ctx, it.alternative, it.remaining)) {
+        GroupFrame& frame = frameOf(ctx, it.end);
+        frame.active = 1;
+        frame.pending = 0;
+        return continueAt(it.alternative, it.position, it.remaining, ctx);
+    }
+    const RunEnd run = startAlternative(ctx, it);
+    MatchOutcome outcome;
+    switch (run.next) {
+        case kRunEnded:
+            return static_cast<MatchOutcome>(run.remaining);
+        case kRunAtGroupEnd:
+            outcome = matchGroupEnd(run.position, run.remaining, ctx);
+            break;
+        case kRunAtSeparator:
+            outcome = matchGroupSeparator(run.position, run.remaining, ctx);
+            break;
+        default:
+            outcome = continueAt(run.next, run.position, run.remaining, ctx);
+            break;
+    }
+    return leaveRun(ctx, it, outcome);
 }
 
 // Leaves the group: the options after it are those of its end node.  A
 // lazy group tries this before another iteration and needs its own options
 // back when leaving failed.
-MatchOutcome leaveGroup(const uint8_t* position, int32_t remaining, MatchContext* ctx, const GroupShape& shape,
-                        int32_t index, bool restoreOptions) {
+[[gnu::noinline]] MatchOutcome leaveGroup(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t end,
+                                          int32_t index, bool restoreOptions) {
     const uint32_t inside = ctx->options;
-    ctx->options = static_cast<uint32_t>(ctx->nodes[shape.end].extent);
-    const MatchOutcome outcome = continueAt(index, position, remaining, ctx);
+    ctx->options = optionsAfter(ctx->nodes[end]);
+    const MatchOutcome outcome = closesGroupInPlace(ctx, index, remaining)
+                                     ? continueInPlace(ctx, index, position, remaining)
+                                     : continueAt(index, position, remaining, ctx);
     if (outcome != Matched && restoreOptions) ctx->options = inside;
     return outcome;
 }
-
-int32_t afterGroup(const GroupShape& shape) { return shape.end + 1 + (shape.repeated ? 1 : 0); }
-int32_t afterGreedyRepeat(const GroupShape& shape) { return shape.end + 1 + (shape.greedy ? 1 : 0); }
 
 // Runs the look-around that forms a condition as a sub-program ending
 // after its end node; whether it held.
@@ -68,48 +112,67 @@ bool conditionHolds(const uint8_t* position, int32_t remaining, MatchContext* ct
     return continueAt(condition, position, remaining, ctx) == Matched;
 }
 
-// Runs the alternatives from `first` on: each with the active flag set;
-// a failed one is uncounted when its end node had counted it.  Each starts
-// with slot 0's length as the loop found it: inside a look-behind body that
-// length is not the distance from the match start, and an atomic group
-// around the group measures what it consumed by it.
-MatchOutcome runAlternatives(const uint8_t* position, int32_t remaining, MatchContext* ctx,
-                             const GroupShape& shape, int32_t first, bool onlyFirst) {
-    GroupFrame& frame = ctx->groups[shape.group];
-    const int32_t lengthOnEntry = wholeMatch(ctx).length;
-    int32_t start = first;
-    for (;;) {
-        frame.active = 1;
+// The separator that ends the running alternative, or -1 after the last.
+// An alternative after a separator the compiler chained ends where the
+// chain says; the first, or any in an unchained program, is scanned for.
+int32_t separatorAfter(const MatchContext* ctx, const Iteration& it, int32_t g) {
+    const RegexNode& before = ctx->nodes[it.alternative - 1];
+    const int32_t boundary = separatesAlternativesOf(before, g) ? nextAlternativeBoundary(before) : -1;
+    if (boundary >= it.alternative && boundary <= it.end) {
+        if (boundary == it.end) return -1;
+        if (separatesAlternativesOf(ctx->nodes[boundary], g)) return boundary;
+    }
+    return nextAlternate(ctx, it.alternative, it.end, g);
+}
+
+// After a failed alternative: the frame forgets it (uncounting an
+// iteration its end node had counted), and the next alternative, if any,
+// starts with its separator's options.  Each starts with slot 0's length
+// as the loop found it: inside a look-behind body that length is not the
+// distance from the match start, and an atomic group around the group
+// measures what it consumed by it.
+OLK_OPAQUE bool nextAlternative(MatchContext* ctx, Iteration& it, bool onlyFirst) {
+    const int32_t g = ctx->nodes[it.end].value;
+    GroupFrame& frame = ctx->groups[g];
+    frame.active = 0;
+    const int32_t separator = onlyFirst ? -1 : separatorAfter(ctx, it, g);
+    if (separator >= 0) ctx->options = alternativeOptions(ctx->nodes[separator]);
+    if (frame.pending != 0) {
         frame.pending = 0;
-        const MatchOutcome outcome = continueAt(start, position, remaining, ctx);
+        ++frame.minRemaining;
+        ++frame.maxRemaining;
+    }
+    wholeMatch(ctx).length = it.lengthOnEntry;
+    frame.iterationStartRemaining = it.remaining;
+    if (separator < 0) return false;
+    it.alternative = separator + 1;
+    return true;
+}
+
+// Runs the alternatives from it.alternative on.
+[[gnu::always_inline]] inline MatchOutcome runAlternatives(MatchContext* ctx, Iteration& it, bool onlyFirst,
+                                                           bool atGroupStart) {
+    it.lengthOnEntry = wholeMatch(ctx).length;
+    for (;;) {
+        const MatchOutcome outcome = runAlternative(ctx, it, atGroupStart);
         if (outcome != NoMatch) return outcome;
-        frame.active = 0;
-        const int32_t separator = onlyFirst ? -1 : nextAlternate(ctx, start, shape.end, shape.group);
-        if (separator >= 0) ctx->options = static_cast<uint32_t>(ctx->nodes[separator].extent);
-        if (frame.pending != 0) {
-            frame.pending = 0;
-            ++frame.minRemaining;
-            ++frame.maxRemaining;
-        }
-        wholeMatch(ctx).length = lengthOnEntry;
-        frame.iterationStartRemaining = remaining;
-        if (separator < 0) return NoMatch;
-        start = separator + 1;
+        if (!nextAlternative(ctx, it, onlyFirst)) return NoMatch;
     }
 }
 
 // One iteration of a conditional: the condition picks the one branch
 // tried; a missing second branch is an empty one.
-MatchOutcome runConditional(const uint8_t* position, int32_t remaining, MatchContext* ctx,
-                            const GroupShape& shape) {
-    const int32_t condition = shape.open + 1;
+[[gnu::noinline]] MatchOutcome runConditional(const uint8_t* position, int32_t remaining, MatchContext* ctx,
+                                              int32_t open, int32_t end) {
+    const int32_t condition = open + 1;
     const RegexNode& node = ctx->nodes[condition];
     const bool byReference = node.kind == NodeBackRef;
     const bool byLookAround = isSubProgramKind(node.kind) && node.kind != NodeAtomic;
     if (!byReference && !byLookAround) return NoMatch;
     const int32_t conditionEnd = byReference ? condition : groupEndOf(ctx, condition);
-    if (conditionEnd < 0 || conditionEnd >= shape.end) return NoMatch;
+    if (conditionEnd < 0 || conditionEnd >= end) return NoMatch;
     const int32_t branches = conditionEnd + 1;
+    const int32_t g = ctx->nodes[open].value;
     auto decideAndRun = [&] {
         bool holds = false;
         if (byReference) {
@@ -118,21 +181,25 @@ MatchOutcome runConditional(const uint8_t* position, int32_t remaining, MatchCon
         } else {
             holds = conditionHolds(position, remaining, ctx, condition, conditionEnd);
         }
-        if (holds) return runAlternatives(position, remaining, ctx, shape, branches, true);
-        const int32_t separator = nextAlternate(ctx, branches, shape.end, shape.group);
-        if (separator < 0) return runAlternatives(position, remaining, ctx, shape, shape.end, true);
-        ctx->options = static_cast<uint32_t>(ctx->nodes[separator].extent);
-        return runAlternatives(position, remaining, ctx, shape, separator + 1, true);
+        Iteration it{position, remaining, end, branches, 0, 0, 0};
+        if (!holds) {
+            const int32_t separator = nextAlternate(ctx, branches, end, g);
+            if (separator >= 0) ctx->options = alternativeOptions(ctx->nodes[separator]);
+            it.alternative = separator < 0 ? end : separator + 1;
+        }
+        return runAlternatives(ctx, it, true, false);
     };
     // Groups the condition set must not outlive a branch that failed.
     const SlotRange conditionSlots = byReference ? SlotRange{1, 0} : capturesInside(ctx, condition, conditionEnd);
     return restoreSlotsUnlessMatched(ctx, conditionSlots, decideAndRun);
 }
 
-MatchOutcome runIteration(const uint8_t* position, int32_t remaining, MatchContext* ctx,
-                          const GroupShape& shape) {
-    if (ctx->nodes[shape.open].kind == NodeConditional) return runConditional(position, remaining, ctx, shape);
-    return runAlternatives(position, remaining, ctx, shape, shape.open + 1, false);
+[[gnu::always_inline]] inline MatchOutcome runIteration(MatchContext* ctx, Iteration& it, int32_t open,
+                                                        bool atGroupStart) {
+    if (ctx->nodes[open].kind == NodeConditional)
+        return runConditional(it.position, it.remaining, ctx, open, it.end);
+    it.alternative = open + 1;
+    return runAlternatives(ctx, it, false, atGroupStart);
 }
 
 // The group's own start: fills its frame, runs the iterations and leaves
@@ -140,13 +207,13 @@ MatchOutcome runIteration(const uint8_t* position, int32_t remaining, MatchConte
 MatchOutcome startGroup(const uint8_t* position, int32_t remaining, MatchContext* ctx, const GroupShape& shape) {
     const RegexNode& node = ctx->nodes[shape.open];
     GroupFrame& frame = ctx->groups[shape.group];
-    CaptureSlot* slot = slotOf(ctx, shape);
+    CaptureSlot* slot = slotOf(ctx, shape.open);
     if (node.kind == NodeOptionGroup) ctx->options = static_cast<uint32_t>(node.extra);
 
     const int32_t minimum = shape.minimum;
     const int32_t maximum = shape.maximum;
     if (shape.repeated && minimum == 0 && maximum == 0)
-        return leaveGroup(position, remaining, ctx, shape, shape.end + 2, false);
+        return leaveGroup(position, remaining, ctx, shape.end, shape.end + 2, false);
     frame = GroupFrame{minimum, maximum, shape.open, remaining, 0, 0, 0, 0};
     CaptureSlot kept{};
     if (slot != nullptr) {
@@ -157,16 +224,17 @@ MatchOutcome startGroup(const uint8_t* position, int32_t remaining, MatchContext
 
     if (shape.lazy && minimum < 1) {
         if (slot != nullptr) *slot = kept;
-        if (leaveGroup(position, remaining, ctx, shape, shape.end + 2, true) == Matched) return Matched;
+        if (leaveGroup(position, remaining, ctx, shape.end, shape.end + 2, true) == Matched) return Matched;
     }
     if (maximum > 0) {
-        const MatchOutcome outcome = runIteration(position, remaining, ctx, shape);
+        Iteration it{position, remaining, shape.end, 0, 0, 0, 0};
+        const MatchOutcome outcome = runIteration(ctx, it, shape.open, true);
         if (outcome != NoMatch) return outcome;
     }
     if (slot != nullptr) *slot = kept;
     if (minimum > 0 || shape.lazy) return NoMatch;
     if (ctx->nodes[shape.end].extra == -1) frame.maxRemaining = 1;
-    return leaveGroup(position, remaining, ctx, shape, afterGreedyRepeat(shape), false);
+    return leaveGroup(position, remaining, ctx, shape.end, afterGreedyRepeat(ctx, shape.end), false);
 }
 
 }  // namespace
@@ -198,14 +266,31 @@ bool iterationLiesInText(const GroupFrame& frame, const uint8_t* position, int32
     return length >= 0 && length <= position - ctx->subjectStart;
 }
 
-// Counts the iteration that ends at `position` and sets a capturing
-// group's slot to it; returns the group's length since its iteration
-// began.  An iteration started by the group's own loop is counted once;
-// one the end node meets again after backtracking extends the last.
-int32_t countIteration(GroupFrame& frame, const uint8_t* position, int32_t remaining, CaptureSlot* slot) {
-    const int32_t iteration = frame.iterationStartRemaining - remaining;
+// Whether the end node at `end` closes the group whose frame it reads:
+// the frame's opening node, started by this search, ends there.  The
+// compiler's link says so at once.
+bool isRunningGroupEnd(const MatchContext* ctx, const GroupFrame& frame, int32_t end) {
+    if (frame.openIndex < 0 || frame.openIndex >= end) return false;
+    const int32_t linked = linkedNodeIndex(ctx->nodes[end]);
+    if (linked >= 0) return linked == frame.openIndex;
+    GroupShape shape{};
+    return shapeOf(ctx, frame.openIndex, &shape) && shape.end == end;
+}
+
+// Counts the iteration that ends at it.position, when the end node at
+// it.end closes a group that runs, and sets a capturing group's slot to
+// it; it.accumulated becomes the group's length since its iteration began.
+// An iteration started by the group's own loop is counted once; one the
+// end node meets again after backtracking extends the last.
+OLK_OPAQUE bool countIteration(MatchContext* ctx, Iteration& it) {
+    const int32_t g = ctx->nodes[it.end].value;
+    if (!isGroupNumber(g)) return false;
+    GroupFrame& frame = ctx->groups[g];
+    if (!isRunningGroupEnd(ctx, frame, it.end)) return false;
+    if (!iterationLiesInText(frame, it.position, it.remaining, ctx)) return false;
+    const int32_t iteration = frame.iterationStartRemaining - it.remaining;
     int32_t accumulated = frame.lastIterationLength + iteration;
-    frame.iterationStartRemaining = remaining;
+    frame.iterationStartRemaining = it.remaining;
     if (frame.active != 0) {
         frame.active = 0;
         --frame.minRemaining;
@@ -213,70 +298,99 @@ int32_t countIteration(GroupFrame& frame, const uint8_t* position, int32_t remai
         accumulated = iteration;
     }
     frame.lastIterationLength = accumulated;
-    if (slot != nullptr) *slot = CaptureSlot{position - accumulated, accumulated, 0};
-    return accumulated;
+    CaptureSlot* slot = slotOf(ctx, frame.openIndex);
+    if (slot != nullptr) *slot = CaptureSlot{it.position - accumulated, accumulated, 0};
+    it.accumulated = accumulated;
+    return true;
+}
+
+// Whether the group is left without another iteration: this one was
+// empty, or a greedy group has used its maximum.
+bool endsRepetition(MatchContext* ctx, const Iteration& it) {
+    return it.accumulated == 0 || (frameOf(ctx, it.end).maxRemaining < 1 && !isLazyGroup(ctx, it.end));
+}
+
+// No further iteration matched: the slot returns to the iteration just
+// counted, and a greedy group that has enough leaves.
+OLK_OPAQUE MatchOutcome leaveAfterLastIteration(MatchContext* ctx, const Iteration& it) {
+    GroupFrame& frame = frameOf(ctx, it.end);
+    CaptureSlot* slot = slotOf(ctx, frame.openIndex);
+    if (slot != nullptr) *slot = CaptureSlot{it.position - it.accumulated, it.accumulated, 0};
+    if (frame.minRemaining > 0 || isLazyGroup(ctx, it.end)) return NoMatch;
+    if (ctx->nodes[it.end].extra == -1) frame.maxRemaining = 1;
+    return leaveGroup(it.position, it.remaining, ctx, it.end, afterGroup(ctx, it.end), false) == Matched ? Matched
+                                                                                                      : NoMatch;
+}
+
+enum class NextIteration { Left, Run, NoneLeft };
+
+// Every iteration starts with the options written before the group: an
+// option an earlier iteration set inside it applies only to what follows
+// it in the pattern.  The end node holds the options in force at the
+// group's "(".  A lazy group first tries to leave (Left when that matched);
+// then another iteration runs unless the maximum is used up.
+OLK_OPAQUE NextIteration prepareIteration(MatchContext* ctx, const Iteration& it) {
+    const GroupFrame& frame = frameOf(ctx, it.end);
+    const RegexNode& open = ctx->nodes[frame.openIndex];
+    ctx->options = open.kind == NodeOptionGroup ? optionsInside(open) : optionsAfter(ctx->nodes[it.end]);
+    if (frame.minRemaining <= 0 && isLazyGroup(ctx, it.end) &&
+        leaveGroup(it.position, it.remaining, ctx, it.end, it.end + 2, true) == Matched)
+        return NextIteration::Left;
+    return frame.maxRemaining <= 0 ? NextIteration::NoneLeft : NextIteration::Run;
 }
 
 // After a counted iteration: a lazy group first tries to leave, then the
 // group runs one more iteration, and a greedy one leaves once no further
 // iteration matched.  Matched or NoMatch.
-MatchOutcome iterateOrLeave(const uint8_t* position, int32_t remaining, MatchContext* ctx, const GroupShape& shape,
-                            CaptureSlot* slot) {
-    GroupFrame& frame = ctx->groups[shape.group];
-    const RegexNode& open = ctx->nodes[shape.open];
-    // Every iteration starts with the options written before the group:
-    // an option an earlier iteration set inside it applies only to what
-    // follows it in the pattern.  The end node holds the options in force
-    // at the group's "(".
-    const int32_t optionsAtStart = open.kind == NodeOptionGroup ? open.extra : ctx->nodes[shape.end].extent;
-    ctx->options = static_cast<uint32_t>(optionsAtStart);
-    CaptureSlot kept{};
-    if (slot != nullptr) kept = *slot;
-    if (frame.minRemaining <= 0 && shape.lazy) {
-        if (leaveGroup(position, remaining, ctx, shape, shape.end + 2, true) == Matched) return Matched;
-    }
-    if (frame.maxRemaining <= 0) return NoMatch;
-    const MatchOutcome outcome = runIteration(position, remaining, ctx, shape);
+[[gnu::always_inline]] inline MatchOutcome iterateOrLeave(MatchContext* ctx, Iteration& it) {
+    const NextIteration next = prepareIteration(ctx, it);
+    if (next != NextIteration::Run) return next == NextIteration::Left ? Matched : NoMatch;
+    const MatchOutcome outcome = runIteration(ctx, it, frameOf(ctx, it.end).openIndex, false);
     if (outcome != NoMatch) return outcome == Matched ? Matched : NoMatch;
-    if (slot != nullptr) *slot = kept;
-    if (frame.minRemaining > 0 || shape.lazy) return NoMatch;
-    if (ctx->nodes[shape.end].extra == -1) frame.maxRemaining = 1;
-    return leaveGroup(position, remaining, ctx, shape, afterGroup(shape), false) == Matched ? Matched : NoMatch;
+    return leaveAfterLastIteration(ctx, it);
+}
+
+// Failed: the loop that started this iteration uncounts it.
+OLK_OPAQUE void failIteration(MatchContext* ctx, const Iteration& it) {
+    GroupFrame& frame = frameOf(ctx, it.end);
+    frame.lastIterationLength = it.accumulated;
+    frame.pending = 1;
+    ctx->options = it.optionsOnEntry;
 }
 
 }  // namespace
 
 MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
+    Iteration it{position, remaining, ctx->nodeIndex, 0, 0, 0, ctx->options};
     if (stepRefused(ctx)) return Exhausted;
-    const int32_t budgetOnEntry = ctx->recursionBudget;
     BudgetUnits unit(ctx);
-    const int32_t end = ctx->nodeIndex;
-    const int32_t g = ctx->nodes[end].value;
-    if (!isGroupNumber(g)) return NoMatch;
-    GroupFrame& frame = ctx->groups[g];
-    GroupShape shape{};
-    if (frame.openIndex < 0 || frame.openIndex >= end || !shapeOf(ctx, frame.openIndex, &shape) || shape.end != end)
-        return NoMatch;
-    if (!iterationLiesInText(frame, position, remaining, ctx)) return NoMatch;
-    const uint32_t optionsOnEntry = ctx->options;
-    const int32_t accumulated = countIteration(frame, position, remaining, slotOf(ctx, shape));
-
+    if (!countIteration(ctx, it)) return NoMatch;
     MatchOutcome outcome = NoMatch;
-    if (accumulated == 0 || (frame.maxRemaining < 1 && !shape.lazy)) {
-        outcome = leaveGroup(position, remaining, ctx, shape, afterGroup(shape), false);
-    } else if (budgetOnEntry == 0) {
+    if (endsRepetition(ctx, it)) {
+        outcome = leaveGroup(it.position, it.remaining, ctx, it.end, afterGroup(ctx, it.end), false);
+    } else if (ctx->recursionBudget + kUnitsPerHandlerStep == 0) {
         // No budget for another iteration: the search has run out of budget.
         endSearch(ctx);
     } else {
         BudgetUnits loopUnit(ctx, kUnitsPerGroupIteration);
-        outcome = iterateOrLeave(position, remaining, ctx, shape, slotOf(ctx, shape));
+        outcome = iterateOrLeave(ctx, it);
     }
     if (outcome == Matched) return Matched;
-    // Failed: the loop that started this iteration uncounts it.
-    frame.lastIterationLength = accumulated;
-    frame.pending = 1;
-    ctx->options = optionsOnEntry;
+    failIteration(ctx, it);
     return NoMatch;
+}
+
+// A NodeAlternate of group g closes the group's running alternative.
+MatchOutcome matchGroupSeparator(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
+    const int32_t g = ctx->nodes[ctx->nodeIndex].value;
+    if (!isGroupNumber(g)) return NoMatch;
+    const int32_t open = ctx->groups[g].openIndex;
+    if (open < 0 || open >= ctx->nodeIndex || ctx->nodes[open].value != g) return NoMatch;
+    if (!isGroupOpenKind(ctx->nodes[open].kind)) return NoMatch;
+    const int32_t end = groupEndOf(ctx, open);
+    if (end <= ctx->nodeIndex) return NoMatch;  // a separator lies inside its group
+    ctx->nodeIndex = end;
+    return matchGroupEnd(position, remaining, ctx);
 }
 
 MatchOutcome matchBackRef(const uint8_t* position, int32_t remaining, MatchContext* ctx) {

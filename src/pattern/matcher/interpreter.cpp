@@ -23,7 +23,7 @@ MatchOutcome programEnded(const uint8_t* position, MatchContext* ctx) {
 }
 
 // Bytes the element at the position takes for a consuming node, or kNoElement.
-int32_t singleElement(const RegexNode& node, const uint8_t* p, int32_t remaining, const MatchContext* ctx) {
+[[gnu::always_inline]] inline int32_t singleElement(const RegexNode& node, const uint8_t* p, int32_t remaining, const MatchContext* ctx) {
     switch (node.kind) {
         case NodeChar:
             return CharElement{node.value, ignoresCase(ctx)}(p, remaining);
@@ -49,10 +49,6 @@ int32_t singleElement(const RegexNode& node, const uint8_t* p, int32_t remaining
             return kNoElement;
     }
 }
-
-// The shorthand and any-byte steps treat an exhausted continuation as a
-// failed one; the other consuming kinds pass it on.
-bool passesExhaustionOn(uint32_t kind) { return kind != NodeShorthand && kind != NodeAnyByte; }
 
 MatchOutcome consumeOne(const uint8_t* position, int32_t remaining, MatchContext* ctx, bool* keepGuardUnit) {
     const int32_t index = ctx->nodeIndex;
@@ -139,18 +135,6 @@ MatchOutcome matchAtomicGroup(const uint8_t* position, int32_t remaining, MatchC
     return matchAtomic(position, remaining, ctx, minimum, maximum);
 }
 
-// A NodeAlternate of group g closes the group's running alternative.
-MatchOutcome closeAlternative(const uint8_t* position, int32_t remaining, MatchContext* ctx, int32_t g) {
-    if (!isGroupNumber(g)) return NoMatch;
-    const int32_t open = ctx->groups[g].openIndex;
-    if (open < 0 || open >= ctx->nodeIndex || ctx->nodes[open].value != g) return NoMatch;
-    if (!isGroupOpenKind(ctx->nodes[open].kind)) return NoMatch;
-    const int32_t end = groupEndOf(ctx, open);
-    if (end <= ctx->nodeIndex) return NoMatch;  // a separator lies inside its group
-    ctx->nodeIndex = end;
-    return matchGroupEnd(position, remaining, ctx);
-}
-
 MatchOutcome dispatch(const uint8_t* position, int32_t remaining, MatchContext* ctx, bool* keepGuardUnit) {
     for (;;) {
         const int32_t index = ctx->nodeIndex;
@@ -175,7 +159,7 @@ MatchOutcome dispatch(const uint8_t* position, int32_t remaining, MatchContext* 
             case NodeAlternate:
                 if (node.value == 0) return isTopLevel(ctx) ? programEnded(position, ctx) : NoMatch;
                 if (node.value < 0) return programEnded(position, ctx);
-                return closeAlternative(position, remaining, ctx, node.value);
+                return matchGroupSeparator(position, remaining, ctx);
             case NodeGroupEnd:
                 // Ends of look-around and atomic groups are never a step.
                 if (node.value <= 0) return NoMatch;
@@ -212,31 +196,23 @@ MatchOutcome dispatch(const uint8_t* position, int32_t remaining, MatchContext* 
     }
 }
 
-// Out of line, so the step's fast path keeps its registers.
-[[gnu::noinline, gnu::cold]] MatchOutcome refuseStepPastTheBound(MatchContext* ctx) {
-    endSearch(ctx);
-    --ctx->depthGuard;
-    return Exhausted;
-}
-
 }  // namespace
 
-MatchOutcome matchNodes(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
-    if (!takeStep(ctx)) return refuseStepPastTheBound(ctx);
-    if (stepRefused(ctx)) {
-        --ctx->depthGuard;
-        return Exhausted;
-    }
-    if (ctx->depthGuard - 1 < 0) {
-        endSearch(ctx);
-        return NoMatch;
-    }
-    ctx->recursionBudget -= kUnitsPerNodeStep;
+int32_t elementLength(const RegexNode& node, const uint8_t* p, int32_t remaining, const MatchContext* ctx) {
+    return singleElement(node, p, remaining, ctx);
+}
+
+[[gnu::noinline, gnu::cold]] void refuseStepPastTheBound(MatchContext* ctx) {
+    endSearch(ctx);
     --ctx->depthGuard;
+}
+
+MatchOutcome matchNodes(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
+    const MatchOutcome refused = enterNodeLevel(ctx);
+    if (refused != Matched) return refused;
     bool keepGuardUnit = false;
     const MatchOutcome outcome = dispatch(position, remaining, ctx, &keepGuardUnit);
-    ctx->recursionBudget += kUnitsPerNodeStep;
-    if (!keepGuardUnit) ++ctx->depthGuard;
+    leaveNodeLevel(ctx, keepGuardUnit);
     return outcome;
 }
 

@@ -19,6 +19,8 @@ bool testAssertion(const uint8_t* position, int32_t remaining, const MatchContex
 
 MatchOutcome matchGroupStart(const uint8_t* position, int32_t remaining, MatchContext* ctx);
 MatchOutcome matchGroupEnd(const uint8_t* position, int32_t remaining, MatchContext* ctx);
+// The NodeAlternate of a group at the node index: its alternative is complete.
+MatchOutcome matchGroupSeparator(const uint8_t* position, int32_t remaining, MatchContext* ctx);
 MatchOutcome matchBackRef(const uint8_t* position, int32_t remaining, MatchContext* ctx);
 MatchOutcome matchLookAhead(const uint8_t* position, int32_t remaining, MatchContext* ctx);
 MatchOutcome matchLookBehind(const uint8_t* position, int32_t remaining, MatchContext* ctx);
@@ -51,6 +53,48 @@ MatchOutcome repeatClassLazy(const uint8_t* position, int32_t remaining, MatchCo
 MatchOutcome matchClassOnce(const uint8_t* position, int32_t remaining, MatchContext* ctx);
 
 // --- Shared bookkeeping ---------------------------------------------------------
+
+// Bytes the element of a consuming node without a repeat takes at p, or
+// kNoElement (NodeBackRef has a step of its own).
+int32_t elementLength(const RegexNode& node, const uint8_t* p, int32_t remaining, const MatchContext* ctx);
+
+// The shorthand and any-byte steps treat an exhausted continuation as a
+// failed one; the other consuming kinds pass it on.
+inline bool passesExhaustionOn(uint32_t kind) { return kind != NodeShorthand && kind != NodeAnyByte; }
+
+void refuseStepPastTheBound(MatchContext* ctx);
+
+// One level of matchNodes: its entry takes a step of the work bound and
+// one unit each of the recursion budget and the depth guard, or refuses
+// the level (Exhausted, or NoMatch once the guard has fallen); Matched
+// means entered.  A step that runs the work of a level in its own frame
+// (a group iteration consuming its alternative's first atoms) enters and
+// leaves levels through these, so it charges exactly what the calls of
+// matchNodes it stands for would.
+[[gnu::always_inline]] inline MatchOutcome enterNodeLevel(MatchContext* ctx) {
+    if (!takeStep(ctx)) {
+        refuseStepPastTheBound(ctx);
+        return Exhausted;
+    }
+    if (stepRefused(ctx)) {
+        --ctx->depthGuard;
+        return Exhausted;
+    }
+    if (ctx->depthGuard - 1 < 0) {
+        endSearch(ctx);
+        return NoMatch;
+    }
+    ctx->recursionBudget -= kUnitsPerNodeStep;
+    --ctx->depthGuard;
+    return Matched;
+}
+
+// A consuming level that passes an exhausted continuation on keeps its
+// unit of the depth guard.
+[[gnu::always_inline]] inline void leaveNodeLevel(MatchContext* ctx, bool keepGuardUnit) {
+    ctx->recursionBudget += kUnitsPerNodeStep;
+    if (!keepGuardUnit) ++ctx->depthGuard;
+}
 
 inline CaptureSlot& wholeMatch(MatchContext* ctx) { return ctx->captures[0]; }
 
@@ -118,8 +162,12 @@ inline bool isCaptureSlot(int32_t slot) { return slot >= 1 && slot < kMaxGroups;
 
 // Index of the end node of the group opened at `open`, or -1 when the
 // program does not hold a matching end node inside the running program.
+// A compiled program links the group's ends, so only the running
+// program's end needs checking.
 inline int32_t groupEndOf(const MatchContext* ctx, int32_t open) {
     const RegexNode& node = ctx->nodes[open];
+    const int32_t linked = linkedNodeIndex(node);
+    if (linked > open) return linked < ctx->endIndex ? linked : -1;
     if (node.extent < 0 || node.extent >= ctx->endIndex - open - 1) return -1;
     const int32_t end = open + node.extent + 1;
     const RegexNode& endNode = ctx->nodes[end];
