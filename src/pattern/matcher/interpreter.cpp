@@ -135,7 +135,67 @@ MatchOutcome matchAtomicGroup(const uint8_t* position, int32_t remaining, MatchC
     return matchAtomic(position, remaining, ctx, minimum, maximum);
 }
 
-MatchOutcome dispatch(const uint8_t* position, int32_t remaining, MatchContext* ctx, bool* keepGuardUnit) {
+// The levels one frame of matchNodes took in place of nested calls: one
+// for each element without a repeat it matched and went past.  Each holds
+// what its nested call would hold until the frame returns, and the frame
+// then gives back, level by level, what those calls would give back.
+struct InPlaceLevels {
+    int32_t count = 0;
+    int32_t consumed = 0;          // bytes the elements took
+    int32_t lastFailing = 0;       // the level a shorthand or dot entered last, or 0
+};
+
+// One element of a consuming kind without a repeat matched at the node
+// index: the next level is entered in this frame, charged as matchNodes'
+// entry charges it.  Matched means entered; otherwise the element's step
+// outcome, as consumeOne gives it for a refused continuation.
+[[gnu::always_inline]] inline MatchOutcome enterInPlace(int32_t n, uint32_t kind, MatchContext* ctx,
+                                                         InPlaceLevels* levels, bool* keepGuardUnit) {
+    ctx->nodeIndex += 1;
+    const MatchOutcome entered = enterNodeLevel(ctx);
+    if (entered != Matched) {
+        if (entered == Exhausted && passesExhaustionOn(kind)) {
+            *keepGuardUnit = true;
+            return Exhausted;
+        }
+        return NoMatch;
+    }
+    wholeMatch(ctx).length += n;
+    levels->consumed += n;
+    ++levels->count;
+    if (!passesExhaustionOn(kind)) levels->lastFailing = levels->count;
+    return Matched;
+}
+
+// The frame returns `outcome` from its innermost level: every level taken
+// in place returns in turn, as consumeOne after its nested call would.
+// Matched and NoMatch pass through every level, each giving its guard
+// unit back; Exhausted passes through the literal levels, which keep
+// their units, up to the innermost shorthand or dot, which turns it into
+// NoMatch for the levels above it.
+[[gnu::noinline]] MatchOutcome leaveInPlaceLevels(MatchOutcome outcome, const InPlaceLevels& levels, MatchContext* ctx,
+                                                 bool* keepGuardUnit) {
+    ctx->recursionBudget += levels.count * kUnitsPerNodeStep;
+    int32_t guardBack = *keepGuardUnit ? 0 : 1;
+    *keepGuardUnit = false;
+    if (outcome == Matched) {
+        ctx->depthGuard += guardBack + levels.count - 1;
+        return Matched;
+    }
+    wholeMatch(ctx).length -= levels.consumed;
+    if (outcome == Exhausted && levels.lastFailing == 0) {
+        ctx->depthGuard += guardBack;
+        *keepGuardUnit = true;
+        return Exhausted;
+    }
+    guardBack += (outcome == Exhausted ? levels.lastFailing : levels.count) - 1;
+    ctx->depthGuard += guardBack;
+    return NoMatch;
+}
+
+[[gnu::always_inline]] inline MatchOutcome dispatchLevels(const uint8_t* position, int32_t remaining,
+                                                          MatchContext* ctx, bool* keepGuardUnit,
+                                                          InPlaceLevels* levels) {
     for (;;) {
         const int32_t index = ctx->nodeIndex;
         if (index >= ctx->endIndex) return programEnded(position, ctx);
@@ -167,7 +227,17 @@ MatchOutcome dispatch(const uint8_t* position, int32_t remaining, MatchContext* 
             case NodeChar:
             case NodeString:
             case NodeShorthand:
-            case NodeAnyByte:
+            case NodeAnyByte: {
+                if (repeatAt(ctx, index + 1) != nullptr) return matchAtom(position, remaining, ctx, keepGuardUnit);
+                if (remaining == 0) return NoMatch;
+                const int32_t n = singleElement(node, position, remaining, ctx);
+                if (n < 0) return NoMatch;
+                const MatchOutcome entered = enterInPlace(n, node.kind, ctx, levels, keepGuardUnit);
+                if (entered != Matched) return entered;
+                position += n;
+                remaining -= n;
+                continue;
+            }
             case NodeCodePoint:
             case NodeCategory:
             case NodeCodeRange:
@@ -194,6 +264,13 @@ MatchOutcome dispatch(const uint8_t* position, int32_t remaining, MatchContext* 
                 return NoMatch;
         }
     }
+}
+
+MatchOutcome dispatch(const uint8_t* position, int32_t remaining, MatchContext* ctx, bool* keepGuardUnit) {
+    InPlaceLevels levels;
+    const MatchOutcome outcome = dispatchLevels(position, remaining, ctx, keepGuardUnit, &levels);
+    if (levels.count == 0) return outcome;
+    return leaveInPlaceLevels(outcome, levels, ctx, keepGuardUnit);
 }
 
 }  // namespace
