@@ -107,6 +107,9 @@ const std::vector<SingleStepCase>& cases() {
         {"[a-z][0-9]+[a-z]", "i", {"A12bQ1", "z9"}, 0xd2dd9017fd8d3decull, 0xd2dd9017fd8d3decull},
         {"[\xC3\xA0-\xC3\xBF]a[\\x{100}-\\x{17F}k]", "i", {"\xC3\xA0" "aK\xC3\xBF" "a\xC4\x81", "\xC3\x80" "A"}, 0xa1fdbfdb284b9105ull, 0xd8a9dcde79d1bf19ull},
         {"\\p{Lu}[[:alpha:]]\\w", nullptr, {"Ab1Xy\xC3\xA9", "A"}, 0x40907602288726edull, 0x40907602288726edull},
+        // A shorthand or dot, then classes, before the budget runs out.
+        {".[a-c]b[x-z]", nullptr, {"\xC3\xA9" "cbz.abx", "zab"}, 0xf54d9020ddb54effull, 0x863800b15b59fe21ull},
+        {"\\w[0-9]\\d[0-9][^a]", nullptr, {"a1234b99999", "x12"}, 0x83bade4f8e80c761ull, 0x83bade4f8e80c761ull},
         // Mixed kinds in one run, and runs that end in a construct.
         {"a[b-d]\\d.e(f|g)", nullptr, {"ab1xefac2\xC3\xA9" "eg", "ab1"}, 0xa40c1111ae4484e8ull, 0xa40c1111ae4484e8ull},
         {"(a)b\\1c", nullptr, {"xabacabac", "aba"}, 0xfe0f9de797ec1f26ull, 0xfe0f9de797ec1f26ull},

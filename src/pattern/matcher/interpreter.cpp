@@ -141,56 +141,101 @@ MatchOutcome matchAtomicGroup(const uint8_t* position, int32_t remaining, MatchC
 // then gives back, level by level, what those calls would give back.
 struct InPlaceLevels {
     int32_t count = 0;
-    int32_t consumed = 0;          // bytes the elements took
-    int32_t lastFailing = 0;       // the level a shorthand or dot entered last, or 0
+    int32_t consumed = 0;             // bytes the elements took
+    int32_t lengthAtStart = 0;        // the whole match's length before the first
+    int32_t lastFailing = 0;          // the level a shorthand or dot entered last, or 0
+    int32_t classesSinceFailing = 0;  // class levels entered after that one
+    int32_t classes = 0;
+    bool firstIsClass = false;
+    uint32_t classOptions = 0;  // the options the first class level was entered with
 };
 
-// One element of a consuming kind without a repeat matched at the node
-// index: the next level is entered in this frame, charged as matchNodes'
-// entry charges it.  Matched means entered; otherwise the element's step
-// outcome, as consumeOne gives it for a refused continuation.
-[[gnu::always_inline]] inline MatchOutcome enterInPlace(int32_t n, uint32_t kind, MatchContext* ctx,
-                                                         InPlaceLevels* levels, bool* keepGuardUnit) {
-    ctx->nodeIndex += 1;
-    const MatchOutcome entered = enterNodeLevel(ctx);
-    if (entered != Matched) {
-        if (entered == Exhausted && passesExhaustionOn(kind)) {
-            *keepGuardUnit = true;
-            return Exhausted;
-        }
-        return NoMatch;
+// The outcome a consuming element's step gives for a refused continuation.
+inline MatchOutcome refusedAfter(uint32_t kind, MatchOutcome refused, bool* keepGuardUnit) {
+    if (kind == NodeClass) return refused;
+    if (refused == Exhausted && passesExhaustionOn(kind)) {
+        *keepGuardUnit = true;
+        return Exhausted;
     }
+    return NoMatch;
+}
+
+// The element at the node index took n bytes and its continuation starts
+// at `next`: the next level is entered in this frame, charged as
+// matchNodes' entry charges it.  Matched means entered; otherwise the
+// element's outcome for a refused continuation.
+[[gnu::always_inline]] inline MatchOutcome enterInPlace(int32_t n, uint32_t kind, int32_t next, MatchContext* ctx,
+                                                         InPlaceLevels* levels, bool* keepGuardUnit) {
+    ctx->nodeIndex = next;
+    const MatchOutcome entered = enterNodeLevel(ctx);
+    if (entered != Matched) return refusedAfter(kind, entered, keepGuardUnit);
+    if (levels->count == 0) levels->lengthAtStart = wholeMatch(ctx).length;
     wholeMatch(ctx).length += n;
     levels->consumed += n;
+    if (kind == NodeClass) {
+        if (levels->classes++ == 0) levels->classOptions = ctx->options;
+        if (levels->count == 0) levels->firstIsClass = true;
+        ++levels->classesSinceFailing;
+    } else if (!passesExhaustionOn(kind)) {
+        levels->lastFailing = levels->count + 1;
+        levels->classesSinceFailing = 0;
+    }
     ++levels->count;
-    if (!passesExhaustionOn(kind)) levels->lastFailing = levels->count;
     return Matched;
 }
 
 // The frame returns `outcome` from its innermost level: every level taken
-// in place returns in turn, as consumeOne after its nested call would.
-// Matched and NoMatch pass through every level, each giving its guard
-// unit back; Exhausted passes through the literal levels, which keep
-// their units, up to the innermost shorthand or dot, which turns it into
-// NoMatch for the levels above it.
+// in place returns in turn, as the element's step after its nested call
+// would.  Matched and NoMatch pass through every level, each giving its
+// guard unit back.  Exhausted passes through the literal levels, which keep
+// their units, and the class levels, which give theirs back, up to the
+// innermost shorthand or dot, which turns it into NoMatch for the levels
+// above it.  A class level puts back the options and the match length it
+// was entered with.
 [[gnu::noinline]] MatchOutcome leaveInPlaceLevels(MatchOutcome outcome, const InPlaceLevels& levels, MatchContext* ctx,
                                                  bool* keepGuardUnit) {
-    ctx->recursionBudget += levels.count * kUnitsPerNodeStep;
+    ctx->recursionBudget += levels.count * kUnitsPerNodeStep +
+                            levels.classes * (kUnitsPerClassCharacter + kUnitsPerHandlerStep);
+    if (levels.classes > 0) ctx->options = levels.classOptions;
     int32_t guardBack = *keepGuardUnit ? 0 : 1;
     *keepGuardUnit = false;
-    if (outcome == Matched) {
-        ctx->depthGuard += guardBack + levels.count - 1;
-        return Matched;
+    if (outcome != Matched) {
+        if (levels.classes > 0) wholeMatch(ctx).length = levels.lengthAtStart;
+        else wholeMatch(ctx).length -= levels.consumed;
     }
-    wholeMatch(ctx).length -= levels.consumed;
     if (outcome == Exhausted && levels.lastFailing == 0) {
-        ctx->depthGuard += guardBack;
-        *keepGuardUnit = true;
+        ctx->depthGuard += guardBack + levels.classesSinceFailing - (levels.firstIsClass ? 1 : 0);
+        *keepGuardUnit = !levels.firstIsClass;
         return Exhausted;
     }
-    guardBack += (outcome == Exhausted ? levels.lastFailing : levels.count) - 1;
+    if (outcome == Exhausted) guardBack += levels.lastFailing - 1 + levels.classesSinceFailing;
+    else guardBack += levels.count - 1;
     ctx->depthGuard += guardBack;
-    return NoMatch;
+    return outcome == Matched ? Matched : NoMatch;
+}
+
+// A class without a repeat node, as matchClassOnce takes it: the class
+// counts a step, and its continuation holds the units the greedy class
+// step's would after one character.  Matched means its level was entered
+// in this frame, with *n the bytes taken.
+[[gnu::always_inline]] inline MatchOutcome enterClassInPlace(const uint8_t* position, int32_t remaining,
+                                                              const uint8_t* rows, MatchContext* ctx,
+                                                              InPlaceLevels* levels, bool* keepGuardUnit, int32_t* n) {
+    const int32_t header = ctx->nodeIndex;
+    if (stepRefused(ctx)) return Exhausted;
+    if (remaining == 0) return NoMatch;
+    if (testClassAt(position, remaining, ctx, header, rows, n) < 0) return NoMatch;
+    if (ctx->recursionBudget - kUnitsPerClassCharacter < 0) {
+        endSearch(ctx);
+        return Exhausted;
+    }
+    countSteps(ctx, 1);
+    constexpr int32_t kHeld = kUnitsPerClassCharacter + kUnitsPerHandlerStep;
+    ctx->recursionBudget -= kHeld;
+    const int32_t next = header + ctx->nodes[header].extent + 1;
+    const MatchOutcome entered = enterInPlace(*n, NodeClass, next, ctx, levels, keepGuardUnit);
+    if (entered != Matched) ctx->recursionBudget += kHeld;
+    return entered;
 }
 
 [[gnu::always_inline]] inline MatchOutcome dispatchLevels(const uint8_t* position, int32_t remaining,
@@ -232,7 +277,7 @@ struct InPlaceLevels {
                 if (remaining == 0) return NoMatch;
                 const int32_t n = singleElement(node, position, remaining, ctx);
                 if (n < 0) return NoMatch;
-                const MatchOutcome entered = enterInPlace(n, node.kind, ctx, levels, keepGuardUnit);
+                const MatchOutcome entered = enterInPlace(n, node.kind, index + 1, ctx, levels, keepGuardUnit);
                 if (entered != Matched) return entered;
                 position += n;
                 remaining -= n;
@@ -245,8 +290,20 @@ struct InPlaceLevels {
             case NodeCluster:
             case NodeBackRef:
                 return matchAtom(position, remaining, ctx, keepGuardUnit);
-            case NodeClass:
-                return matchClass(position, remaining, ctx);
+            case NodeClass: {
+                if (node.extent < 0 || node.extent >= ctx->endIndex - index) return NoMatch;
+                if (repeatAt(ctx, index + node.extent + 1) != nullptr) return matchClass(position, remaining, ctx);
+                // A class with a cluster item takes the general step.
+                const uint8_t* rows = asciiRows(ctx, index);
+                if (rows == nullptr && holdsClusterItem(ctx, index)) return matchClassOnce(position, remaining, ctx);
+                int32_t n = 1;
+                const MatchOutcome entered =
+                    enterClassInPlace(position, remaining, rows, ctx, levels, keepGuardUnit, &n);
+                if (entered != Matched) return entered;
+                position += n;
+                remaining -= n;
+                continue;
+            }
             case NodeOptionGroup:
             case NodeConditional:
             case NodeCapture:
