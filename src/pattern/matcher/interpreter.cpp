@@ -113,14 +113,10 @@ MatchOutcome matchAtom(const uint8_t* position, int32_t remaining, MatchContext*
     return consumeOne(position, remaining, ctx, keepGuardUnit);
 }
 
-MatchOutcome matchClass(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
-    const RegexNode& header = ctx->nodes[ctx->nodeIndex];
-    if (header.extent < 0 || header.extent >= ctx->endIndex - ctx->nodeIndex) return NoMatch;
-    const RegexNode* repeat = repeatAt(ctx, ctx->nodeIndex + header.extent + 1);
-    if (repeat == nullptr) return matchClassOnce(position, remaining, ctx);
-    const int32_t minimum = repeatCount(repeat->value);
-    const int32_t maximum = repeatMaximum(repeat->extent);
-    if (repeat->kind == NodeLazyRepeat) return repeatClassLazy(position, remaining, ctx, minimum, maximum);
+MatchOutcome repeatClass(const uint8_t* position, int32_t remaining, MatchContext* ctx, const RegexNode& repeat) {
+    const int32_t minimum = repeatCount(repeat.value);
+    const int32_t maximum = repeatMaximum(repeat.extent);
+    if (repeat.kind == NodeLazyRepeat) return repeatClassLazy(position, remaining, ctx, minimum, maximum);
     return repeatClassGreedy(position, remaining, ctx, minimum, maximum);
 }
 
@@ -135,83 +131,46 @@ MatchOutcome matchAtomicGroup(const uint8_t* position, int32_t remaining, MatchC
     return matchAtomic(position, remaining, ctx, minimum, maximum);
 }
 
-// The levels one frame of matchNodes took in place of nested calls: one
-// for each element without a repeat it matched and went past.  Each holds
-// what its nested call would hold until the frame returns, and the frame
-// then gives back, level by level, what those calls would give back.
+// The class levels one frame of matchNodes took in place of nested calls:
+// one for each class without a repeat it matched and went past.  Each
+// holds what its nested call would hold until the frame returns, and the
+// frame then gives back what those calls would give back on their way up.
 struct InPlaceLevels {
-    int32_t count = 0;
-    int32_t consumed = 0;             // bytes the elements took
-    int32_t lengthAtStart = 0;        // the whole match's length before the first
-    int32_t lastFailing = 0;          // the level a shorthand or dot entered last, or 0
-    int32_t classesSinceFailing = 0;  // class levels entered after that one
-    int32_t classes = 0;
-    bool firstIsClass = false;
-    uint32_t classOptions = 0;  // the options the first class level was entered with
+    int32_t count;
+    int32_t lengthAtStart;  // the whole match's length before the first
+    uint32_t options;       // the options the first was entered with
 };
 
-// The outcome a consuming element's step gives for a refused continuation.
-inline MatchOutcome refusedAfter(uint32_t kind, MatchOutcome refused, bool* keepGuardUnit) {
-    if (kind == NodeClass) return refused;
-    if (refused == Exhausted && passesExhaustionOn(kind)) {
-        *keepGuardUnit = true;
-        return Exhausted;
-    }
-    return NoMatch;
-}
-
-// The element at the node index took n bytes and its continuation starts
-// at `next`: the next level is entered in this frame, charged as
-// matchNodes' entry charges it.  Matched means entered; otherwise the
-// element's outcome for a refused continuation.
-[[gnu::always_inline]] inline MatchOutcome enterInPlace(int32_t n, uint32_t kind, int32_t next, MatchContext* ctx,
-                                                         InPlaceLevels* levels, bool* keepGuardUnit) {
+// A class step enters the level of its continuation in this frame, charged
+// as matchNodes' entry charges it.  Matched means entered; otherwise the
+// class's outcome for a refused continuation, which it passes on.
+[[gnu::always_inline]] inline MatchOutcome enterInPlace(int32_t n, int32_t next, MatchContext* ctx,
+                                                         InPlaceLevels* levels) {
     ctx->nodeIndex = next;
     const MatchOutcome entered = enterNodeLevel(ctx);
-    if (entered != Matched) return refusedAfter(kind, entered, keepGuardUnit);
-    if (levels->count == 0) levels->lengthAtStart = wholeMatch(ctx).length;
-    wholeMatch(ctx).length += n;
-    levels->consumed += n;
-    if (kind == NodeClass) {
-        if (levels->classes++ == 0) levels->classOptions = ctx->options;
-        if (levels->count == 0) levels->firstIsClass = true;
-        ++levels->classesSinceFailing;
-    } else if (!passesExhaustionOn(kind)) {
-        levels->lastFailing = levels->count + 1;
-        levels->classesSinceFailing = 0;
+    if (entered != Matched) return entered;
+    if (levels->count++ == 0) {
+        levels->lengthAtStart = wholeMatch(ctx).length;
+        levels->options = ctx->options;
     }
-    ++levels->count;
+    wholeMatch(ctx).length += n;
     return Matched;
 }
 
-// The frame returns `outcome` from its innermost level: every level taken
-// in place returns in turn, as the element's step after its nested call
-// would.  Matched and NoMatch pass through every level, each giving its
-// guard unit back.  Exhausted passes through the literal levels, which keep
-// their units, and the class levels, which give theirs back, up to the
-// innermost shorthand or dot, which turns it into NoMatch for the levels
-// above it.  A class level puts back the options and the match length it
-// was entered with.
+// The frame returns `outcome` from its innermost level: every class level
+// taken in place returns in turn, as the class step after its nested call
+// would.  Each passes the outcome on, gives its units back (its guard unit
+// too) and puts back the options and, unless the rest matched, the match
+// length it was entered with.
 [[gnu::noinline]] MatchOutcome leaveInPlaceLevels(MatchOutcome outcome, const InPlaceLevels& levels, MatchContext* ctx,
                                                  bool* keepGuardUnit) {
-    ctx->recursionBudget += levels.count * kUnitsPerNodeStep +
-                            levels.classes * (kUnitsPerClassCharacter + kUnitsPerHandlerStep);
-    if (levels.classes > 0) ctx->options = levels.classOptions;
-    int32_t guardBack = *keepGuardUnit ? 0 : 1;
+    constexpr int32_t kUnitsPerLevel = kUnitsPerNodeStep + kUnitsPerClassCharacter + kUnitsPerHandlerStep;
+    ctx->recursionBudget += levels.count * kUnitsPerLevel;
+    ctx->options = levels.options;
+    ctx->depthGuard += levels.count - (*keepGuardUnit ? 1 : 0);
     *keepGuardUnit = false;
-    if (outcome != Matched) {
-        if (levels.classes > 0) wholeMatch(ctx).length = levels.lengthAtStart;
-        else wholeMatch(ctx).length -= levels.consumed;
-    }
-    if (outcome == Exhausted && levels.lastFailing == 0) {
-        ctx->depthGuard += guardBack + levels.classesSinceFailing - (levels.firstIsClass ? 1 : 0);
-        *keepGuardUnit = !levels.firstIsClass;
-        return Exhausted;
-    }
-    if (outcome == Exhausted) guardBack += levels.lastFailing - 1 + levels.classesSinceFailing;
-    else guardBack += levels.count - 1;
-    ctx->depthGuard += guardBack;
-    return outcome == Matched ? Matched : NoMatch;
+    if (outcome != Matched) wholeMatch(ctx).length = levels.lengthAtStart;
+    return outcome;
 }
 
 // A class without a repeat node, as matchClassOnce takes it: the class
@@ -220,7 +179,7 @@ inline MatchOutcome refusedAfter(uint32_t kind, MatchOutcome refused, bool* keep
 // in this frame, with *n the bytes taken.
 [[gnu::always_inline]] inline MatchOutcome enterClassInPlace(const uint8_t* position, int32_t remaining,
                                                               const uint8_t* rows, MatchContext* ctx,
-                                                              InPlaceLevels* levels, bool* keepGuardUnit, int32_t* n) {
+                                                              InPlaceLevels* levels, int32_t* n) {
     const int32_t header = ctx->nodeIndex;
     if (stepRefused(ctx)) return Exhausted;
     if (remaining == 0) return NoMatch;
@@ -233,7 +192,7 @@ inline MatchOutcome refusedAfter(uint32_t kind, MatchOutcome refused, bool* keep
     constexpr int32_t kHeld = kUnitsPerClassCharacter + kUnitsPerHandlerStep;
     ctx->recursionBudget -= kHeld;
     const int32_t next = header + ctx->nodes[header].extent + 1;
-    const MatchOutcome entered = enterInPlace(*n, NodeClass, next, ctx, levels, keepGuardUnit);
+    const MatchOutcome entered = enterInPlace(*n, next, ctx, levels);
     if (entered != Matched) ctx->recursionBudget += kHeld;
     return entered;
 }
@@ -272,17 +231,7 @@ inline MatchOutcome refusedAfter(uint32_t kind, MatchOutcome refused, bool* keep
             case NodeChar:
             case NodeString:
             case NodeShorthand:
-            case NodeAnyByte: {
-                if (repeatAt(ctx, index + 1) != nullptr) return matchAtom(position, remaining, ctx, keepGuardUnit);
-                if (remaining == 0) return NoMatch;
-                const int32_t n = singleElement(node, position, remaining, ctx);
-                if (n < 0) return NoMatch;
-                const MatchOutcome entered = enterInPlace(n, node.kind, index + 1, ctx, levels, keepGuardUnit);
-                if (entered != Matched) return entered;
-                position += n;
-                remaining -= n;
-                continue;
-            }
+            case NodeAnyByte:
             case NodeCodePoint:
             case NodeCategory:
             case NodeCodeRange:
@@ -292,13 +241,14 @@ inline MatchOutcome refusedAfter(uint32_t kind, MatchOutcome refused, bool* keep
                 return matchAtom(position, remaining, ctx, keepGuardUnit);
             case NodeClass: {
                 if (node.extent < 0 || node.extent >= ctx->endIndex - index) return NoMatch;
-                if (repeatAt(ctx, index + node.extent + 1) != nullptr) return matchClass(position, remaining, ctx);
+                const RegexNode* repeat = repeatAt(ctx, index + node.extent + 1);
+                if (repeat != nullptr) return repeatClass(position, remaining, ctx, *repeat);
                 // A class with a cluster item takes the general step.
                 const uint8_t* rows = asciiRows(ctx, index);
                 if (rows == nullptr && holdsClusterItem(ctx, index)) return matchClassOnce(position, remaining, ctx);
                 int32_t n = 1;
                 const MatchOutcome entered =
-                    enterClassInPlace(position, remaining, rows, ctx, levels, keepGuardUnit, &n);
+                    enterClassInPlace(position, remaining, rows, ctx, levels, &n);
                 if (entered != Matched) return entered;
                 position += n;
                 remaining -= n;
@@ -325,6 +275,7 @@ inline MatchOutcome refusedAfter(uint32_t kind, MatchOutcome refused, bool* keep
 
 MatchOutcome dispatch(const uint8_t* position, int32_t remaining, MatchContext* ctx, bool* keepGuardUnit) {
     InPlaceLevels levels;
+    levels.count = 0;  // the other fields are set with the first level
     const MatchOutcome outcome = dispatchLevels(position, remaining, ctx, keepGuardUnit, &levels);
     if (levels.count == 0) return outcome;
     return leaveInPlaceLevels(outcome, levels, ctx, keepGuardUnit);
