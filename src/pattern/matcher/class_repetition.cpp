@@ -12,6 +12,12 @@
 namespace olk {
 namespace {
 
+bool holdsClusterItem(const MatchContext* ctx, int32_t header) {
+    for (int32_t i = 1; i <= ctx->nodes[header].extent; ++i)
+        if (ctx->nodes[header + i].kind == NodeCluster) return true;
+    return false;
+}
+
 // Walks a run of class characters from its start to find the length of
 // the one that ends at `end`; needed only when a cluster item makes the
 // character lengths depend on the class.  Each character walked is a step.
@@ -27,6 +33,22 @@ int32_t lastClassCharByWalking(const uint8_t* runStart, const uint8_t* end, cons
     }
     countSteps(ctx, walked);
     return length;
+}
+
+// The class's ASCII rows for the running options, or null.
+const uint8_t* asciiRows(const MatchContext* ctx, int32_t header) {
+    return classBitmapRows(ctx->nodes[header], ctx->captures, ctx->captureSlotCount, ctx->options);
+}
+
+// The class test of the character at p: one bit for a byte below 0x80 when
+// the class has its bitmap, the item walk otherwise.
+[[gnu::always_inline]] inline int32_t testClassAt(const uint8_t* p, int32_t left, const MatchContext* ctx,
+                                                  int32_t header, const uint8_t* rows, int32_t* k) {
+    if (rows != nullptr && p[0] < 0x80) {
+        *k = 1;
+        return rowsHold(rows, p[0]) ? kTestPass : kTestFail;
+    }
+    return testClassItems(p, left, ctx, header, k);
 }
 
 struct ClassRun {

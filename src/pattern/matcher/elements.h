@@ -95,29 +95,6 @@ inline const uint8_t* asciiShorthandRows(int32_t shorthand) {
     }
 }
 
-// The ASCII rows of the class whose header is at `header`, for the running
-// options, or null.
-inline const uint8_t* asciiRows(const MatchContext* ctx, int32_t header) {
-    return classBitmapRows(ctx->nodes[header], ctx->captures, ctx->captureSlotCount, ctx->options);
-}
-
-inline bool holdsClusterItem(const MatchContext* ctx, int32_t header) {
-    for (int32_t i = 1; i <= ctx->nodes[header].extent; ++i)
-        if (ctx->nodes[header + i].kind == NodeCluster) return true;
-    return false;
-}
-
-// The class test of the character at p: one bit for a byte below 0x80 when
-// the class has its bitmap, the item walk otherwise.
-[[gnu::always_inline]] inline int32_t testClassAt(const uint8_t* p, int32_t left, const MatchContext* ctx,
-                                                  int32_t header, const uint8_t* rows, int32_t* k) {
-    if (rows != nullptr && p[0] < 0x80) {
-        *k = 1;
-        return rowsHold(rows, p[0]) ? kTestPass : kTestFail;
-    }
-    return testClassItems(p, left, ctx, header, k);
-}
-
 // A NodeCodePoint: only a well-formed sequence can match.
 struct CodePointElement {
     const RegexNode* node;

@@ -113,10 +113,14 @@ MatchOutcome matchAtom(const uint8_t* position, int32_t remaining, MatchContext*
     return consumeOne(position, remaining, ctx, keepGuardUnit);
 }
 
-MatchOutcome repeatClass(const uint8_t* position, int32_t remaining, MatchContext* ctx, const RegexNode& repeat) {
-    const int32_t minimum = repeatCount(repeat.value);
-    const int32_t maximum = repeatMaximum(repeat.extent);
-    if (repeat.kind == NodeLazyRepeat) return repeatClassLazy(position, remaining, ctx, minimum, maximum);
+MatchOutcome matchClass(const uint8_t* position, int32_t remaining, MatchContext* ctx) {
+    const RegexNode& header = ctx->nodes[ctx->nodeIndex];
+    if (header.extent < 0 || header.extent >= ctx->endIndex - ctx->nodeIndex) return NoMatch;
+    const RegexNode* repeat = repeatAt(ctx, ctx->nodeIndex + header.extent + 1);
+    if (repeat == nullptr) return matchClassOnce(position, remaining, ctx);
+    const int32_t minimum = repeatCount(repeat->value);
+    const int32_t maximum = repeatMaximum(repeat->extent);
+    if (repeat->kind == NodeLazyRepeat) return repeatClassLazy(position, remaining, ctx, minimum, maximum);
     return repeatClassGreedy(position, remaining, ctx, minimum, maximum);
 }
 
@@ -131,75 +135,7 @@ MatchOutcome matchAtomicGroup(const uint8_t* position, int32_t remaining, MatchC
     return matchAtomic(position, remaining, ctx, minimum, maximum);
 }
 
-// The class levels one frame of matchNodes took in place of nested calls:
-// one for each class without a repeat it matched and went past.  Each
-// holds what its nested call would hold until the frame returns, and the
-// frame then gives back what those calls would give back on their way up.
-struct InPlaceLevels {
-    int32_t count;
-    int32_t lengthAtStart;  // the whole match's length before the first
-    uint32_t options;       // the options the first was entered with
-};
-
-// A class step enters the level of its continuation in this frame, charged
-// as matchNodes' entry charges it.  Matched means entered; otherwise the
-// class's outcome for a refused continuation, which it passes on.
-[[gnu::always_inline]] inline MatchOutcome enterInPlace(int32_t n, int32_t next, MatchContext* ctx,
-                                                         InPlaceLevels* levels) {
-    ctx->nodeIndex = next;
-    const MatchOutcome entered = enterNodeLevel(ctx);
-    if (entered != Matched) return entered;
-    if (levels->count++ == 0) {
-        levels->lengthAtStart = wholeMatch(ctx).length;
-        levels->options = ctx->options;
-    }
-    wholeMatch(ctx).length += n;
-    return Matched;
-}
-
-// The frame returns `outcome` from its innermost level: every class level
-// taken in place returns in turn, as the class step after its nested call
-// would.  Each passes the outcome on, gives its units back (its guard unit
-// too) and puts back the options and, unless the rest matched, the match
-// length it was entered with.
-[[gnu::noinline]] MatchOutcome leaveInPlaceLevels(MatchOutcome outcome, const InPlaceLevels& levels, MatchContext* ctx,
-                                                 bool* keepGuardUnit) {
-    constexpr int32_t kUnitsPerLevel = kUnitsPerNodeStep + kUnitsPerClassCharacter + kUnitsPerHandlerStep;
-    ctx->recursionBudget += levels.count * kUnitsPerLevel;
-    ctx->options = levels.options;
-    ctx->depthGuard += levels.count - (*keepGuardUnit ? 1 : 0);
-    *keepGuardUnit = false;
-    if (outcome != Matched) wholeMatch(ctx).length = levels.lengthAtStart;
-    return outcome;
-}
-
-// A class without a repeat node, as matchClassOnce takes it: the class
-// counts a step, and its continuation holds the units the greedy class
-// step's would after one character.  Matched means its level was entered
-// in this frame, with *n the bytes taken.
-[[gnu::always_inline]] inline MatchOutcome enterClassInPlace(const uint8_t* position, int32_t remaining,
-                                                              const uint8_t* rows, MatchContext* ctx,
-                                                              InPlaceLevels* levels, int32_t* n) {
-    const int32_t header = ctx->nodeIndex;
-    if (stepRefused(ctx)) return Exhausted;
-    if (remaining == 0) return NoMatch;
-    if (testClassAt(position, remaining, ctx, header, rows, n) < 0) return NoMatch;
-    if (ctx->recursionBudget - kUnitsPerClassCharacter < 0) {
-        endSearch(ctx);
-        return Exhausted;
-    }
-    countSteps(ctx, 1);
-    constexpr int32_t kHeld = kUnitsPerClassCharacter + kUnitsPerHandlerStep;
-    ctx->recursionBudget -= kHeld;
-    const int32_t next = header + ctx->nodes[header].extent + 1;
-    const MatchOutcome entered = enterInPlace(*n, next, ctx, levels);
-    if (entered != Matched) ctx->recursionBudget += kHeld;
-    return entered;
-}
-
-[[gnu::always_inline]] inline MatchOutcome dispatchLevels(const uint8_t* position, int32_t remaining,
-                                                          MatchContext* ctx, bool* keepGuardUnit,
-                                                          InPlaceLevels* levels) {
+MatchOutcome dispatch(const uint8_t* position, int32_t remaining, MatchContext* ctx, bool* keepGuardUnit) {
     for (;;) {
         const int32_t index = ctx->nodeIndex;
         if (index >= ctx->endIndex) return programEnded(position, ctx);
@@ -239,21 +175,8 @@ struct InPlaceLevels {
             case NodeCluster:
             case NodeBackRef:
                 return matchAtom(position, remaining, ctx, keepGuardUnit);
-            case NodeClass: {
-                if (node.extent < 0 || node.extent >= ctx->endIndex - index) return NoMatch;
-                const RegexNode* repeat = repeatAt(ctx, index + node.extent + 1);
-                if (repeat != nullptr) return repeatClass(position, remaining, ctx, *repeat);
-                // A class with a cluster item takes the general step.
-                const uint8_t* rows = asciiRows(ctx, index);
-                if (rows == nullptr && holdsClusterItem(ctx, index)) return matchClassOnce(position, remaining, ctx);
-                int32_t n = 1;
-                const MatchOutcome entered =
-                    enterClassInPlace(position, remaining, rows, ctx, levels, &n);
-                if (entered != Matched) return entered;
-                position += n;
-                remaining -= n;
-                continue;
-            }
+            case NodeClass:
+                return matchClass(position, remaining, ctx);
             case NodeOptionGroup:
             case NodeConditional:
             case NodeCapture:
@@ -271,14 +194,6 @@ struct InPlaceLevels {
                 return NoMatch;
         }
     }
-}
-
-MatchOutcome dispatch(const uint8_t* position, int32_t remaining, MatchContext* ctx, bool* keepGuardUnit) {
-    InPlaceLevels levels;
-    levels.count = 0;  // the other fields are set with the first level
-    const MatchOutcome outcome = dispatchLevels(position, remaining, ctx, keepGuardUnit, &levels);
-    if (levels.count == 0) return outcome;
-    return leaveInPlaceLevels(outcome, levels, ctx, keepGuardUnit);
 }
 
 }  // namespace
